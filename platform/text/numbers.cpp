@@ -153,7 +153,13 @@ QByteArray formatLong(std::int64_t value)
 
 QByteArray formatMask(QByteArrayView mask, double value)
 {
-    const qsizetype point = mask.indexOf('.');
+    // The decimal point is the first "." directly followed by a digit place;
+    // any other point is text.
+    qsizetype point = -1;
+    for (qsizetype i = 0; i + 1 < mask.size() && point < 0; ++i)
+        if (mask[i] == '.' && mask[i + 1] == '#')
+            point = i;
+    const qsizetype firstHash = mask.indexOf('#');
     int before = 0;
     int after = 0;
     for (qsizetype i = 0; i < mask.size(); ++i)
@@ -200,7 +206,7 @@ QByteArray formatMask(QByteArrayView mask, double value)
                 signDone = true;
             } else
                 out[i] = ' ';
-        } else if (m == ',') {
+        } else if (m == ',' && i > firstHash) {
             out[i] = k >= 0 ? ',' : ' ';
         }
     }

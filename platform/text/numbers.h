@@ -44,7 +44,8 @@ QByteArray formatLong(std::int64_t value);
 // digit stands to its left, every other character is copied. Digits are
 // right-aligned before the point with blanks in front; a minus sign takes the
 // place in front of the first digit. A value that does not fit fills every
-// digit place with "*".
+// digit place with "*". Only a "." directly followed by "#" is the decimal
+// point, and only a "," after the first "#" a separator.
 QByteArray formatMask(QByteArrayView mask, double value);
 
 } // namespace platform::text
