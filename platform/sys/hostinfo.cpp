@@ -3,33 +3,11 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace platform::sys::hostinfo {
 
 namespace {
 QString env(const char *name) { return qEnvironmentVariable(name); }
 } // namespace
-
-QString rechnername()
-{
-    QString name = QSysInfo::machineHostName();
-    const int dot = name.indexOf(u'.');
-    if (dot > 0)
-        name.truncate(dot);
-    return name;
-}
-
-QString anwendername()
-{
-    if (const passwd *pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    for (const char *var : {"USER", "LOGNAME"})
-        if (const QString v = env(var); !v.isEmpty())
-            return v;
-    return {};
-}
 
 QString clientname() { return env("CLIENTNAME"); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the programs report about the computer they run on: the host, the
-// user, a remote session, the operating system, the architecture and the time
+// What the programs report about the computer they run on besides host and
+// user name: a remote session, the operating system, the architecture and the time
 // stamp of the program file. Every value is read when asked; nothing throws.
 
 #include <QDateTime>
@@ -8,10 +8,7 @@
 
 namespace platform::sys::hostinfo {
 
-// The computer's name (without domain); empty when it cannot be read.
-QString rechnername();
-// The login name of the user running the program; empty when unknown.
-QString anwendername();
+// (Host and user names: platform/sys/sys.h.)
 // The environment variable CLIENTNAME (the client of a remote-desktop
 // session); empty when it is not set.
 QString clientname();

@@ -1,4 +1,5 @@
 #include "platform/lock/lockfile.h"
+#include "platform/lock/tests/kindprozess.h"
 
 #include <gtest/gtest.h>
 
@@ -15,69 +16,6 @@
 using namespace platform::lock;
 
 namespace {
-
-// A child process with a pipe each way; the child runs `body` and exits.
-class Child {
-public:
-    template <class F>
-    explicit Child(F body)
-    {
-        int down[2], up[2];
-        EXPECT_EQ(::pipe(down), 0);
-        EXPECT_EQ(::pipe(up), 0);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(down[1]);
-            ::close(up[0]);
-            in_ = down[0];
-            out_ = up[1];
-            int rc = 0;
-            try {
-                rc = body(*this);
-            } catch (...) {
-                rc = 99;
-            }
-            ::_exit(rc);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        in_ = up[0];
-        out_ = down[1];
-    }
-    ~Child()
-    {
-        if (pid_ > 0 && !reaped_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(in_);
-        ::close(out_);
-    }
-    void send(char c) { ASSERT_EQ(::write(out_, &c, 1), 1); }
-    char receive()
-    {
-        char c = 0;
-        return ::read(in_, &c, 1) == 1 ? c : '\0';
-    }
-    void kill()
-    {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        reaped_ = true;
-    }
-    int wait()
-    {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1, out_ = -1;
-    bool reaped_ = false;
-};
 
 class LockFileTest : public ::testing::Test {
 protected:
@@ -239,7 +177,7 @@ TEST_F(LockFileTest, TwoProcessesSameNameBlocksOtherNamesDoNotKilledHolderIsFree
         probe.open(path());
     }
     const QString p = path();
-    Child holder([p](Child &c) {
+    KindProzess holder([p](KindProzess &c) {
         LockFile f;
         f.open(p);
         f.claimStation();
@@ -268,7 +206,7 @@ TEST_F(LockFileTest, HolderThatUnlocksLetsTheOtherProcessIn)
     openStation(a);
     ASSERT_EQ(a.tryLock("nummer"), LockFile::Result::Taken);
     const QString p = path();
-    Child waiter([p](Child &c) {
+    KindProzess waiter([p](KindProzess &c) {
         LockFile f;
         f.open(p);
         f.claimStation();
@@ -289,7 +227,7 @@ TEST_F(LockFileTest, WaitForABlockedFileEndsAfterTheBound)
     LockFile a;
     openStation(a);
     const QString p = path();
-    Child blocker([p](Child &c) {
+    KindProzess blocker([p](KindProzess &c) {
         const int fd = ::open(QFile::encodeName(p).constData(), O_RDWR);
         struct flock fl {};
         fl.l_type = F_WRLCK;

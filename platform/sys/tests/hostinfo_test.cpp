@@ -55,10 +55,8 @@ TEST(HostInfo, ClientNameIsTheEnvironmentVariableOnly)
     EXPECT_EQ(hostinfo::clientname(), QString("KASSE2"));
 }
 
-TEST(HostInfo, ComputerUserSystemAndArchitectureAreFilled)
+TEST(HostInfo, SystemAndArchitectureAreFilled)
 {
-    EXPECT_FALSE(hostinfo::rechnername().contains(u'.'));
-    EXPECT_FALSE(hostinfo::anwendername().isEmpty());
     EXPECT_FALSE(hostinfo::betriebssystem().isEmpty());
     EXPECT_TRUE(hostinfo::kernelversion().startsWith("linux "));
     EXPECT_TRUE(hostinfo::architektur().startsWith(QSysInfo::currentCpuArchitecture()));
