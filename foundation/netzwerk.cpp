@@ -1,9 +1,11 @@
 #include "foundation/netzwerk.h"
 
+#include "foundation/hdinit.h"
 #include "foundation/ui.h"
 #include "platform/lock/lockfile.h"
 #include "platform/sys/hostinfo.h"
 #include "platform/sys/sys.h"
+#include "platform/text/codepage.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -60,7 +62,11 @@ bool standardKonfliktDialog(const std::function<bool()> &pruefung)
     return ok;
 }
 
-QByteArray schluessel(const QString &name) { return name.left(platform::lock::kNameLength).toLatin1(); }
+// Names given as text are stored in the ANSI code page.
+QByteArray schluessel(const QString &name)
+{
+    return platform::text::encode(platform::text::CodePage::Windows1252, QStringView(name).left(platform::lock::kNameLength));
+}
 
 } // namespace
 
@@ -90,6 +96,8 @@ bool NetzwerkInit(const QString &verzeichnis)
     netz_aktiv = true;
     return true;
 }
+
+bool NetzwerkInit() { return NetzwerkInit(konfPfad(2)); }
 
 void NetzwerkEnde()
 {

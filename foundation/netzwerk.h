@@ -48,6 +48,8 @@ inline constexpr const char *kSperrdateiName = "netzlock.dat";
 // failure shows why (German) and returns false with networking off: the
 // program must then not change shared data.
 bool NetzwerkInit(const QString &verzeichnis);
+// The same in the master-data directory konf[2] of "konf.dat".
+bool NetzwerkInit();
 // Closes the lock file; every lock of this program is gone with it.
 void NetzwerkEnde();
 
