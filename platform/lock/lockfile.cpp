@@ -105,10 +105,10 @@ bool LockFile::lockHeader()
 {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + std::chrono::milliseconds(headerWaitMs_);
-    // The range is held only for one scan: retry quickly first, then back
-    // off up to 100 ms between attempts.
-    auto pause = std::chrono::microseconds(10);
-    for (;;) {
+    // The range is held only for one scan (microseconds): yield to the
+    // holder first, then back off up to 100 ms between attempts.
+    auto pause = std::chrono::microseconds(50);
+    for (int versuch = 0;; ++versuch) {
         if (ofd(fd_, F_OFD_SETLK, F_WRLCK, 0, kHeaderLength))
             return true;
         if (errno != EAGAIN && errno != EACCES)
@@ -117,6 +117,10 @@ bool LockFile::lockHeader()
                                 .toStdString());
         if (clock::now() >= deadline)
             return false;
+        if (versuch < 200) {
+            std::this_thread::yield();
+            continue;
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(100000));
     }
