@@ -1,0 +1,227 @@
+#include "elster/app/jobrahmen.h"
+
+#include "elster/app/kern_naht.h"
+#include "elster/app/startwerte.h"
+#include "foundation/tests/installation.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+
+#include <stdexcept>
+
+using namespace elster_app;
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "elsterlink";
+    static char *argv[] = {name, nullptr};
+    static QApplication *a = new QApplication(argc, argv);
+    return *a;
+}
+
+QByteArray lies(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt: " + pfad.toUtf8() + ">");
+}
+
+// An output job that records what the frame does with it.
+class Aufzeichnung : public ProtokollAusgabe {
+public:
+    bool abbrechen = false;
+    QStringList ereignisse;
+    bool open(bool abbruchfenster) override
+    {
+        ereignisse << QStringLiteral("open %1").arg(abbruchfenster);
+        return !abbrechen;
+    }
+    void line(const QString &text) override { ereignisse << QStringLiteral("line ") + text; }
+    void close() override { ereignisse << QStringLiteral("close"); }
+};
+
+class Rahmen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app();
+        qputenv("AUTOTEST", "1");
+        foundation::lies_konfig();
+        setze_startwerte({QStringLiteral("elsterlink")});
+        naht::einstellungen = {};
+        naht::protokoll_liste.clear();
+        naht::uebertragungsstatus = '0';
+        naht::DatenLieferant.clear();
+    }
+    void TearDown() override { qunsetenv("AUTOTEST"); }
+
+    Installation inst;
+};
+
+// A job of ten steps that writes a few protocol lines: in test mode the
+// screen file stays and holds exactly the protocol.
+TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
+{
+    BildschirmProtokoll bildschirm;
+    Uebertragungsrahmen rahmen(bildschirm);
+    QString status;
+    Uebertragungsrahmen::Auftrag auftrag;
+    auftrag.schritte = 10;
+    auftrag.vorbereiten = [] { return true; };
+    auftrag.ausfuehren = [&] {
+        naht::protokoll_zeile(QStringLiteral("Übergabe Lohnsteueranmeldung"));
+        naht::protokoll_zeile(QStringLiteral("----------------------------"));
+        naht::protokoll_zeile({});
+        naht::protokoll_zeile(QStringLiteral("Mandant        : 001 Musterbetrieb"));
+        naht::protokoll_zeile(QStringLiteral("Zeitraum       : Januar       2013"));
+        rahmen.fortschritt();
+        naht::protokoll_zeile(QStringLiteral("Transport Schlüssel erzeugt"));
+        naht::protokoll_zeile(QString(300, u'x'));
+    };
+    auftrag.status_schreiben = [&] { status = QChar::fromLatin1(naht::uebertragungsstatus); };
+
+    EXPECT_TRUE(rahmen.fuehre_aus(auftrag));
+
+    EXPECT_EQ(status, QStringLiteral("2")); // from the preparation
+    EXPECT_EQ(bildschirm.datei(), inst.file(QStringLiteral("Zorvi/Temp/DRUCK.TMP")));
+    EXPECT_EQ(lies(bildschirm.datei()), lies(QStringLiteral(TEST_DATA_DIR "/jobrahmen_protokoll.txt")));
+    EXPECT_TRUE(naht::protokoll_liste.isEmpty());
+    EXPECT_TRUE(naht::protokoll_ascii);
+    EXPECT_FALSE(rahmen.laeuft());
+    // Progress: the bar opens at step 1 of 10, the job's step 2 follows.
+    EXPECT_EQ(inst.ui().events, (QStringList{"bar|Bitte haben Sie etwas Geduld...", "percent|10", "percent|20",
+                                             "close"}));
+    // Test mode shows no window with the protocol.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Rahmen, StepsThatThrowStillWriteStatusAndProtocol)
+{
+    Aufzeichnung ausgabe;
+    Uebertragungsrahmen rahmen(ausgabe);
+    bool status = false;
+    Uebertragungsrahmen::Auftrag auftrag;
+    auftrag.ausfuehren = [] {
+        naht::protokoll_zeile(QStringLiteral("Fehler : Die Lohnsteuerdatei hat einen falschen Aufbau!"));
+        throw std::runtime_error("Zugriffsverletzung");
+    };
+    auftrag.status_schreiben = [&] { status = true; };
+
+    EXPECT_THROW(rahmen.fuehre_aus(auftrag), std::runtime_error);
+    EXPECT_TRUE(status);
+    EXPECT_EQ(ausgabe.ereignisse,
+              (QStringList{"open 0", "line Fehler : Die Lohnsteuerdatei hat einen falschen Aufbau!", "close"}));
+    EXPECT_FALSE(rahmen.laeuft());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Rahmen, FailingStatusWriteStillEndsTheJob)
+{
+    Aufzeichnung ausgabe;
+    Uebertragungsrahmen rahmen(ausgabe);
+    Uebertragungsrahmen::Auftrag auftrag;
+    auftrag.status_schreiben = [] { throw std::runtime_error("Statusdatei"); };
+    EXPECT_THROW(rahmen.fuehre_aus(auftrag), std::runtime_error);
+    EXPECT_EQ(ausgabe.ereignisse.last(), QStringLiteral("close"));
+    EXPECT_TRUE(inst.ui().events.contains(QStringLiteral("close")));
+}
+
+// Cancelling the device choice ends the job silently: no steps, no status,
+// no progress window.
+TEST_F(Rahmen, CancelledDeviceChoiceLeavesTheStatusUntouched)
+{
+    Aufzeichnung ausgabe;
+    ausgabe.abbrechen = true;
+    Uebertragungsrahmen rahmen(ausgabe);
+    bool schritte = false, status = false;
+    Uebertragungsrahmen::Auftrag auftrag;
+    auftrag.ausfuehren = [&] { schritte = true; };
+    auftrag.status_schreiben = [&] { status = true; };
+    EXPECT_FALSE(rahmen.fuehre_aus(auftrag));
+    EXPECT_FALSE(schritte);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(ausgabe.ereignisse, QStringList{"open 0"});
+    EXPECT_TRUE(inst.ui().events.isEmpty());
+}
+
+struct SignaturFall {
+    const char *name;
+    bool signieren_erlaubt;
+    bool signaturAuth;
+    bool sigSpeicher;
+    bool dateiDa;
+    bool ergebnis;
+    int schritte;
+};
+
+class Vorbereitung : public Rahmen, public ::testing::WithParamInterface<SignaturFall> {};
+
+TEST_P(Vorbereitung, SignatureCheckAndStepCount)
+{
+    const SignaturFall &f = GetParam();
+    naht::einstellungen.SignaturAuth = f.signaturAuth;
+    naht::einstellungen.SigSpeicher = f.sigSpeicher;
+    if (f.dateiDa) {
+        QDir(inst.path()).mkpath(QStringLiteral("Zorvi/elsterlink"));
+        inst.write(QStringLiteral("Zorvi/elsterlink/sig_zorvi_elster.pfx"), "PKCS12");
+    }
+    Aufzeichnung ausgabe;
+    Uebertragungsrahmen rahmen(ausgabe);
+    naht::uebertragungsstatus = '0';
+    naht::nur_anzeigen = true;
+
+    EXPECT_EQ(rahmen.BereiteUebertragungVor(10, f.signieren_erlaubt), f.ergebnis);
+    if (f.ergebnis) {
+        EXPECT_EQ(rahmen.schritte, f.schritte);
+        EXPECT_TRUE(inst.ui().events.isEmpty());
+    } else {
+        ASSERT_EQ(inst.ui().events.size(), 1);
+        EXPECT_TRUE(inst.ui().events[0].contains("nicht vorhanden!")) << inst.ui().events[0].toStdString();
+    }
+    EXPECT_EQ(naht::uebertragungsstatus, '2');
+    EXPECT_FALSE(naht::nur_anzeigen);
+    EXPECT_TRUE(ausgabe.ereignisse.isEmpty()); // no output job yet
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, Vorbereitung,
+    ::testing::Values(SignaturFall{"unsigned", true, false, false, false, true, 10},
+                      SignaturFall{"signingNotAllowed", false, true, false, false, true, 10},
+                      SignaturFall{"fromStore", true, true, true, false, true, 11},
+                      SignaturFall{"fileMissing", true, true, false, false, false, 0},
+                      SignaturFall{"filePresent", true, true, false, true, true, 11}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LieferantFall {
+    const char *name;
+    QString text;
+    bool ergebnis;
+};
+
+class Datenlieferant : public Rahmen, public ::testing::WithParamInterface<LieferantFall> {};
+
+TEST_P(Datenlieferant, EmptySupplierTextStopsTheJob)
+{
+    Aufzeichnung ausgabe;
+    Uebertragungsrahmen rahmen(ausgabe);
+    naht::DatenLieferant = GetParam().text;
+    EXPECT_EQ(rahmen.PruefeDatenlieferant(QStringLiteral("Lohnbuchhaltung")), GetParam().ergebnis);
+    const QStringList meldung{QStringLiteral(
+        "message|Hinweis|Fehlender Eintrag beim Datenlieferant.\nTragen Sie den Datenlieferant in der Lohnbuchhaltung ein!")};
+    EXPECT_EQ(inst.ui().events, GetParam().ergebnis ? QStringList{} : meldung);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, Datenlieferant,
+                         ::testing::Values(LieferantFall{"empty", "", false}, LieferantFall{"blanks", "   ", false},
+                                           LieferantFall{"beyond255", QString(255, u' ') + "Muster", false},
+                                           LieferantFall{"filled", "Musterbetrieb, 12345 Musterstadt", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
