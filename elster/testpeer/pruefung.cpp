@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <xmlsec/crypto.h>
+#include <xmlsec/errors.h>
 #include <xmlsec/xmldsig.h>
 #include <xmlsec/xmlsec.h>
 #include <xmlsec/xmltree.h>
@@ -53,6 +54,8 @@ QByteArray text(xmlNode *n)
 
 void initialisiereXmlsec()
 {
+    // Failed checks are results here, not noise on the console.
+    xmlSecErrorsDefaultCallbackEnableOutput(0);
     // The sender may already have set xmlsec up in this process.
     if (xmlSecPtrListIsValid(xmlSecTransformIdsGet()))
         return;
@@ -101,6 +104,7 @@ Strukturbefund pruefeStruktur(const QByteArray &envelope)
 
 Signaturbefund pruefeSignatur(const QByteArray &dokument, const QByteArray &signiererCertPem)
 {
+    initialisiereXmlsec();
     Signaturbefund b;
     Doc doc = lies(dokument);
     if (!doc) {
