@@ -182,8 +182,35 @@ TEST_F(VerbindungTest, ProxyWithBasicAuthentication)
     EXPECT_EQ(anfragen[0].body, umschlag);
     EXPECT_FALSE(v.antworttext.isEmpty());
     EXPECT_EQ(ui.events, QStringList{QStringLiteral("question|Bestätigen|Ist Ihr Proxy-Server aktiv ?")});
-    for (const QString &z : protokoll.zeilen + protokoll.boxen)
+
+    // A refused proxy login is a failed send; the password shows up nowhere.
+    e.proxypassword = QStringLiteral("Falsch!Geheim");
+    ui.answers = {true};
+    AufzeichnendesProtokoll p;
+    Verbindung abgewiesen(e, p);
+    EXPECT_TRUE(abgewiesen.VerbindeServer(umschlag));
+    EXPECT_TRUE(abgewiesen.antworttext.isEmpty());
+    EXPECT_EQ(p.zeilen, (QStringList{QStringLiteral("Fehler beim Datenversand"),
+                                     QStringLiteral("HTTP/1.1 407 Proxy Authentication Required")}));
+    for (const QString &z : protokoll.zeilen + protokoll.boxen + p.zeilen + p.boxen + ui.events) {
         EXPECT_FALSE(z.contains(QStringLiteral("Gehe!m")));
+        EXPECT_FALSE(z.contains(QStringLiteral("Falsch!Geheim")));
+    }
+}
+
+TEST_F(VerbindungTest, AnswerFollowsTheTransferKind)
+{
+    peer.setzeAntwort("LStB", "<Elster><TransferHeader><TransferTicket>tt42</TransferTicket></TransferHeader></Elster>");
+    Verbindung v(e, protokoll);
+    EXPECT_TRUE(v.VerbindeServer(umschlag));
+    EXPECT_EQ(v.antworttext.toStdString(),
+              "<Elster><TransferHeader><TransferTicket>tt42</TransferTicket></TransferHeader></Elster>");
+    // Another kind still gets the template, which names the kind it answers.
+    QByteArray ust = umschlag;
+    ust.replace("<DatenArt>LStB</DatenArt>", "<DatenArt>UStVA</DatenArt>");
+    EXPECT_TRUE(v.VerbindeServer(ust));
+    EXPECT_TRUE(v.antworttext.contains("<DatenArt>UStVA</DatenArt>"));
+    EXPECT_TRUE(v.antworttext.contains("<TransferTicket>"));
 }
 
 TEST_F(VerbindungTest, DeclinedQuestionsEndWithoutPosting)
