@@ -49,8 +49,9 @@ using TTransferListe = std::vector<TTransferEintrag>;
 // Entry fields count dates from 1 January 1600; day numbers from 1900.
 constexpr std::int32_t kFeldDatumOffset = 109573;
 constexpr std::int32_t kKeinDatum = -1;
-// Highest day number a date field may give back (0xFFFF means "no date").
-constexpr std::int32_t kHoechsterTag = 0xFFFE;
+// Highest day number a date field may give back: 31 December 2078, the last
+// valid day number.
+constexpr std::int32_t kHoechsterTag = 0xFF62;
 
 // 0 and 0xFFFF become "no date" (-1), any other day n becomes n + 109573.
 std::int32_t tagZuFeldDatum(std::uint16_t tag);

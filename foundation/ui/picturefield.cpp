@@ -215,8 +215,9 @@ std::optional<std::int32_t> TOvcPictureField::asDate() const
     QDate d = QDate::fromString(text().trimmed(), fmt);
     if (!d.isValid())
         return std::nullopt;
-    if (!fmt.contains(QLatin1String("yyyy")) && d.year() < 1950)
-        d = d.addYears(100);   // two-digit years: 50..99 -> 1950.., 00..49 -> 2000..
+    // Two-digit years: 70..99 are 1970..1999, 00..69 are 2000..2069.
+    if (!fmt.contains(QLatin1String("yyyy")) && d.year() < 1970)
+        d = d.addYears(100);
     const qint64 days = kFeldEpoche.daysTo(d);
     if (days < lo_ || days > hi_)
         return std::nullopt;
