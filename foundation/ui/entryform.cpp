@@ -4,7 +4,7 @@
 #include "foundation/ui.h"
 #include "foundation/ui/delputil.h"
 #include "foundation/ui/fnix_ui.h"
-#include "foundation/ui/helpwindow.h"
+#include "foundation/hilfe.h"
 #include "platform/text/codepage.h"
 #include "platform/text/real48.h"
 #include "platform/text/shortstring.h"
@@ -555,9 +555,9 @@ void TEntryForm::EndeTaste()
 void TEntryForm::F1Button(QObject *)
 {
     if (hilfeAnzeigen)
-        hilfeAnzeigen(DialogHelpId);
+        hilfeAnzeigen(std::uint16_t(DialogHelpId));
     else
-        zeigeHilfeThema(DialogHelpId);
+        hilfe(2, nullptr, 0);
     ChangeFocus(FLetztesFeld);
 }
 

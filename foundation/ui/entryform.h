@@ -117,8 +117,8 @@ public:
     // Runs the operation of a button tag (as a click on that button does).
     void ButtonAktion(int tag, QObject *sender);
 
-    // Help for a context; replaceable (tests, programs without help). The
-    // default opens the help window.
+    // Help for a context; replaceable (tests). Unset, F1Button calls
+    // hilfe(2, ...), which shows the topic DialogHelpId.
     static inline std::function<void(std::uint16_t)> hilfeAnzeigen;
 
     std::uint8_t FStringLaenge = 0;

@@ -1,6 +1,6 @@
 #include "foundation/ui/helpwindow.h"
 
-#include "foundation/ui.h"
+#include "foundation/hilfe.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -14,35 +14,7 @@ namespace {
 
 QPointer<QTextBrowser> gFenster;
 
-// A file of that name in the folder, found case-insensitively.
-QString findeDatei(const QDir &dir, const QString &name)
-{
-    const QString direkt = dir.filePath(name);
-    if (QFileInfo::exists(direkt))
-        return direkt;
-    for (const QString &e : dir.entryList(QDir::Files)) {
-        if (e.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(e);
-    }
-    return {};
-}
-
 } // namespace
-
-QString hilfeSeite(const QString &ordner, int thema)
-{
-    if (ordner.isEmpty())
-        return {};
-    const QDir dir(ordner);
-    for (const QString &name : {QString::number(thema) + QStringLiteral(".html"),
-                                QString::number(thema) + QStringLiteral(".htm"), QStringLiteral("index.html"),
-                                QStringLiteral("index.htm")}) {
-        const QString pfad = findeDatei(dir, name);
-        if (!pfad.isEmpty())
-            return pfad;
-    }
-    return {};
-}
 
 void zeigeHilfeSeite(const QString &pfad)
 {
@@ -68,18 +40,7 @@ void zeigeHilfeSeite(const QString &pfad)
     gFenster->activateWindow();
 }
 
-void zeigeHilfeThema(std::uint16_t thema)
-{
-    const QString seite = hilfeSeite(hilfeOrdner, thema);
-    if (seite.isEmpty()) {
-        ui().message(QStringLiteral("Hinweis"),
-                     QStringLiteral("Hilfe-Datei nicht gefunden (") + QDir::toNativeSeparators(hilfeOrdner)
-                         + QStringLiteral(")"),
-                     MessageKind::Information);
-        return;
-    }
-    zeigeHilfeSeite(seite);
-}
+void installiereHilfeFenster() { setze_hilfefenster(zeigeHilfeSeite); }
 
 QTextBrowser *hilfeFenster() { return gFenster.data(); }
 

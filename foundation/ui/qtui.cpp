@@ -2,11 +2,14 @@
 
 #include "foundation/ui/delputil.h"
 #include "foundation/ui/fnix_ui.h"
+#include "foundation/ui/helpwindow.h"
 #include "foundation/ui/tpkern.h"
 
 #include <QtGlobal>
 
 namespace foundation {
+
+QtUi::QtUi() { installiereHilfeFenster(); }
 
 void QtUi::message(const QString &title, const QString &text, MessageKind kind)
 {

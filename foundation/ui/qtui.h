@@ -9,6 +9,9 @@ namespace foundation {
 
 class QtUi : public Ui {
 public:
+    // Also installs the help window for the help routines.
+    QtUi();
+
     void message(const QString &title, const QString &text, MessageKind kind) override;
     bool question(const QString &title, const QString &text) override;
     void progressOpen(const QString &title, int lines) override;
