@@ -606,31 +606,12 @@ void TEntryForm::PreEdit(QObject *Sender)
 
 bool TEntryForm::FrageDatenSpeichern()
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
-                    QStringLiteral("Sollen die Änderungen gespeichert werden?"),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
-    box.setButtonText(QMessageBox::Yes, QStringLiteral("&Ja"));
-    box.setButtonText(QMessageBox::No, QStringLiteral("&Nein"));
-    box.setButtonText(QMessageBox::Cancel, QStringLiteral("Abbrechen"));
-    switch (box.exec()) {
-    case QMessageBox::Yes: FErgebnis = true; return true;
-    case QMessageBox::No: FErgebnis = false; return true;
+    switch (MessageDlgParent(this, QStringLiteral("Sollen die Änderungen gespeichert werden?"),
+                             MsgDlgType::Confirmation, mbYes | mbNo | mbCancel, 0)) {
+    case mrYes: FErgebnis = true; return true;
+    case mrNo: FErgebnis = false; return true;
     default: return false;
     }
-}
-
-// Key preview: the form watches its controls' keys and focus while shown.
-void TEntryForm::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    qApp->removeEventFilter(this);
-    qApp->installEventFilter(this);
-}
-
-void TEntryForm::hideEvent(QHideEvent *e)
-{
-    qApp->removeEventFilter(this);
-    QDialog::hideEvent(e);
 }
 
 void TEntryForm::Keypressed() { QCoreApplication::processEvents(); }
