@@ -614,6 +614,20 @@ bool TEntryForm::FrageDatenSpeichern()
     }
 }
 
+// Key preview: the form watches its controls' keys and focus while shown.
+void TEntryForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void TEntryForm::hideEvent(QHideEvent *e)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(e);
+}
+
 void TEntryForm::Keypressed() { QCoreApplication::processEvents(); }
 
 void TEntryForm::AnzeigeAnwenderFelder_prim(QObject *) {}
