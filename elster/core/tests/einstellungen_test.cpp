@@ -202,7 +202,8 @@ TEST(Passwort, ScramblingIsReversibleAndRandomised)
         EXPECT_EQ(entschleiere_passwort(s1), pw);
         EXPECT_EQ(entschleiere_passwort(s2), pw);
         EXPECT_NE(s1, s2);
-        EXPECT_FALSE(s1.contains(pw));
+        if (pw.size() >= 4) // a short text may turn up in any Base64 text
+            EXPECT_FALSE(s1.contains(pw));
     }
     EXPECT_EQ(entschleiere_passwort(verschleiere_passwort("  pw  ")), "pw");
 }
