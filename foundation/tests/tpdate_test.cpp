@@ -167,8 +167,9 @@ TEST(Pictures, WritingThenReadingGivesTheDayNumberBack)
 {
     for (int n = 0; n <= MaxDate; n += 97) {
         EXPECT_EQ(DateStringToDate("dd.mm.yyyy", DateToDateString("dd.mm.yyyy", Date(n))), n);
-        if (n >= DMYtoDate(1, 1, 1970) && n < DMYtoDate(1, 1, 2070))
+        if (n >= DMYtoDate(1, 1, 1970) && n < DMYtoDate(1, 1, 2070)) {
             EXPECT_EQ(DateStringToDate("dd.mm.yy", DateToDateString("dd.mm.yy", Date(n))), n);
+        }
     }
 }
 

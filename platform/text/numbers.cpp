@@ -1,5 +1,6 @@
 #include "platform/text/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -70,13 +71,15 @@ std::optional<double> parseReal(QByteArrayView s)
     }
     if (i != n)
         return std::nullopt;
-    // The grammar above is a subset of strtod's; strtod does the correctly
-    // rounded conversion. Locale: strtod is only used with the C locale's point.
-    const std::string text(s.data(), size_t(n));
-    char *end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size())
-        return std::nullopt;
+    // from_chars does the correctly rounded conversion and, unlike strtod,
+    // ignores the C locale (Qt programs run with the user's, e.g. de_DE).
+    const char *first = s.data();
+    if (*first == '+')
+        ++first; // from_chars takes no plus sign
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, s.data() + n, v);
+    if (ec != std::errc() || end != s.data() + n)
+        return std::nullopt; // also beyond the range of a double
     return v;
 }
 

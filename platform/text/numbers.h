@@ -21,7 +21,8 @@ double rund(double value, int decimals = 2);
 // Reads a decimal number: optional sign, digits with an optional point and
 // fraction (".5" is read, "12." is not), optional exponent "e"/"E" with an
 // optional sign and at least one digit. The whole text must be the number: no
-// blanks, no trailing characters. Empty for anything else.
+// blanks, no trailing characters. Empty for anything else, and for numbers
+// beyond the range of a double. Independent of the C locale.
 std::optional<double> parseReal(QByteArrayView s);
 
 // Reads a whole number with an optional sign; empty when the text is not one

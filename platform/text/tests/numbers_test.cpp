@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <string>
 
 using namespace platform::text;
 
@@ -69,12 +71,27 @@ TEST(ParseReal, WholeTextMustBeANumber)
         {"12.", std::nullopt}, {"1,5", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt},
         {"", std::nullopt},    {"-", std::nullopt},  {"e5", std::nullopt}, {"1e", std::nullopt},
         {"1e+", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"0x10", std::nullopt},
+        {"1e400", std::nullopt}, {"-1e-400", std::nullopt},
         {"inf", std::nullopt}, {"nan", std::nullopt}, {".", std::nullopt}, {"--1", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseReal(c.text), c.expected);
     }
+}
+
+TEST(ParseReal, IgnoresTheLocale)
+{
+    // Qt sets the user's locale at start; a German one must not turn the
+    // decimal point of the files into a comma.
+    const char *old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
+        GTEST_SKIP() << "no German locale installed";
+    EXPECT_EQ(parseReal("1.5"), 1.5);
+    EXPECT_EQ(parseReal("1,5"), std::nullopt);
+    EXPECT_EQ(formatReal(1.5, 0, 2), QByteArray("1.50"));
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ParseLong, RangeAndSyntax)
