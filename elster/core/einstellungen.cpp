@@ -1,6 +1,8 @@
 #include "elster/core/einstellungen.h"
 
 #include "elster/core/status_sperre.h"
+#include "foundation/hdinit.h"
+#include "foundation/pfad.h"
 #include "platform/fs/path.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/codepage.h"
@@ -51,8 +53,9 @@ QString trimmed_blanks(const QString &s)
 
 void ordner_anlegen()
 {
-    if (!g_arbeitsordner.isEmpty())
-        QDir().mkpath(g_arbeitsordner);
+    const QString ordner = arbeitsordner();
+    if (!ordner.isEmpty())
+        QDir().mkpath(ordner);
 }
 
 IniFile lade_datei()
@@ -66,7 +69,14 @@ QString sperrdatei() { return einstellungsdatei() + QStringLiteral(".lck"); }
 
 } // namespace
 
-QString arbeitsordner() { return g_arbeitsordner; }
+QString arbeitsordner()
+{
+    if (!g_arbeitsordner.isEmpty())
+        return g_arbeitsordner;
+    // konf[1] + "elsterlink\" of the installation
+    const QString konf1 = foundation::konfPfad(1);
+    return konf1.isEmpty() ? QString() : platform::fs::resolve(konf1 + QStringLiteral("elsterlink")) + u'/';
+}
 
 void setze_arbeitsordner(const QString &ordner)
 {
@@ -77,7 +87,7 @@ void setze_arbeitsordner(const QString &ordner)
 
 void setze_konf1(const QString &konf1) { g_konf1 = konf1; }
 
-QString einstellungsdatei() { return platform::fs::resolve(g_arbeitsordner + QStringLiteral("Elsterlink.ini")); }
+QString einstellungsdatei() { return platform::fs::resolve(arbeitsordner() + QStringLiteral("Elsterlink.ini")); }
 
 QString server_adresse(int index)
 {
@@ -88,7 +98,11 @@ QString server_adresse(int index)
 
 QString standard_pathJvmDll() { return QStringLiteral("c:\\programme\\java\\j2re1.4.2_05\\"); }
 
-QString standard_pathELSTERLINKClasses() { return g_konf1 + QStringLiteral("elsterlink\\jar\\"); }
+QString standard_pathELSTERLINKClasses()
+{
+    const QString konf1 = g_konf1.isEmpty() ? foundation::dosText(foundation::konf[1]) : g_konf1;
+    return konf1 + QStringLiteral("elsterlink\\jar\\");
+}
 
 bool ist_lokale_testadresse(const QString &url)
 {

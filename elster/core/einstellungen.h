@@ -9,12 +9,12 @@
 
 namespace elster {
 
-// The working folder (local path, ending in "/"): konf[1] + "elsterlink\".
-// Set by the program start; tests point it at a temporary folder.
+// The working folder (local path, ending in "/"): konf[1] + "elsterlink\"
+// of the installation, unless set (tests point it at a temporary folder).
 QString arbeitsordner();
 void setze_arbeitsordner(const QString &ordner);
-// konf[1] as the installer wrote it ("C:\\ZORVI\\"): the base of the default
-// of pathELSTERLINKClasses.
+// konf[1] as the installer wrote it ("C:\ZORVI\"): the base of the default
+// of pathELSTERLINKClasses; unset, konf[1] of the installation is taken.
 void setze_konf1(const QString &konf1);
 
 // The settings file in the working folder, found without regard to case.

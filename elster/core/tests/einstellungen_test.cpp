@@ -1,6 +1,8 @@
 #include "elster/core/einstellungen.h"
 
+#include "foundation/hdinit.h"
 #include "platform/fs/fileio.h"
+#include "platform/sys/sys.h"
 #include "platform/ini/inifile.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +246,26 @@ TEST_F(EinstellungenTest, TicketsCountOnAcrossCalls)
     EXPECT_EQ(naechstes_ticket(), "2");
     EXPECT_EQ(naechstes_ticket(), "3");
     EXPECT_EQ(datei().readInteger("ND-TIKET", "ndt"), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Arbeitsordner, DefaultsToTheElsterlinkFolderOfKonfOne)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    QDir().mkpath(tmp.path() + "/ZORVI/ELSTERLINK");
+    platform::sys::setInstallationDir(tmp.path());
+    foundation::konf[1] = "C:\\ZORVI\\";
+    setze_arbeitsordner({});
+    setze_konf1({});
+    // The existing folder is found whatever its case.
+    EXPECT_EQ(arbeitsordner(), tmp.path() + "/ZORVI/ELSTERLINK/");
+    lies_einstellungen(true);
+    EXPECT_EQ(einstellungen.pathELSTERLINKClasses, "C:\\ZORVI\\elsterlink\\jar\\");
+    foundation::hdinit_zuruecksetzen();
 }
 
 } // namespace
