@@ -1,11 +1,17 @@
 #include "elster/core/eingabe.h"
 
+#include "elster/core/einstellungen.h"
+#include "elster/core/lieferant.h"
+#include "elster/core/status.h"
+
 #include "foundation/ui.h"
 #include "platform/fs/fileio.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace elster;
@@ -293,6 +299,69 @@ TEST_F(EingabeTest, ExternalEntitiesAreNotLoaded)
     const QString datei = neu(inhalt, "LSTA03.xml");
     lies_datendatei(datei);
     EXPECT_FALSE(lies(datei).contains("GEHEIM"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EingabeTest, HostileDocumentsAreRefusedAndLeftUnchanged)
+{
+    QByteArray tief = "<DatenTeil>";
+    for (int i = 0; i < 5000; ++i)
+        tief += "<a>";
+    QByteArray lacher = "<?xml version=\"1.0\"?><!DOCTYPE DatenTeil [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'k'; ++c)
+        lacher += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+    lacher += "]><DatenTeil><Nutzdatenblock><NutzdatenHeader><DatenLieferant>&k;</DatenLieferant>"
+              "</NutzdatenHeader></Nutzdatenblock></DatenTeil>";
+    for (const QByteArray &inhalt : {tief, lacher, QByteArray("\x00\x01\x02", 3), QByteArray()}) {
+        rec.events.clear();
+        const QString datei = neu(inhalt, "LSTA05.xml");
+        EXPECT_FALSE(lies_datendatei(datei));
+        EXPECT_EQ(rec.events.size(), 1);
+        EXPECT_TRUE(meldungen().value(0).startsWith("Fehler beim lesen "));
+        EXPECT_EQ(lies(datei), inhalt);
+    }
+}
+
+// The sample installation's ELSTER data fit together: status, column texts,
+// supplier, period names and input files.
+TEST(Beispielinstallation, SampleDataReadThroughTheCore)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString zorvi = tmp.path() + "/ZORVI/";
+    QDir().mkpath(zorvi);
+    ASSERT_EQ(QProcess::execute("bash", {QStringLiteral(TEST_DATA_DIR "/../../../../scripts/sample.d/30-elster.sh"),
+                                         tmp.path()}),
+              0);
+    setze_arbeitsordner(zorvi + "elsterlink/");
+    const QString lohn = zorvi + "lohn/001/2013/";
+    const QString status = lies_rueckgabestatus(1, "001", "2013");
+    EXPECT_EQ(status, "013?????????");
+    const char *spalten[] = {"      X    ", "     -F-   ", "     TEST  ", "  ---------"};
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(status_text(lohn + QStringLiteral("send/send%1.xml").arg(p, 2, 10, QLatin1Char('0')),
+                              status.mid(p - 1, 1)),
+                  QString::fromLatin1(spalten[p - 1]));
+
+    EXPECT_EQ(lies_datenlieferant(lohn),
+              "Muster Bau GmbH;Anna Muster;0123 45678;buero@muster-bau.example;Musterstadt;12345;"
+              "Muehlenweg 3;Deutschland;");
+    lies_periodennamen(zorvi + "ELSTER/001/2013");
+    EXPECT_EQ(periodennamen[2], "03/2013");
+    EXPECT_EQ(lies_mitarbeitername("1", lohn), QStringLiteral("1 Müller, Hans"));
+
+    foundation::RecordingUi rec;
+    foundation::ScopedUi s(rec);
+    const QString lsta = lohn + "LSTA01.xml";
+    EXPECT_TRUE(pruefe_datendatei_version(pruefe_steuerjahr(1, "2013"), lsta, eingabe_programmname(1)));
+    EXPECT_TRUE(pruefe_nutzdatenheader(nutzdatenheader_version, lsta));
+    EXPECT_TRUE(lies_datendatei(lsta));
+    EXPECT_TRUE(pruefe_datendatei_version("201201", zorvi + "lohn/001/2012/LSTA12.xml", eingabe_programmname(1)));
+    EXPECT_TRUE(rec.events.isEmpty()) << rec.events.join("\n").toStdString();
+    setze_arbeitsordner({});
 }
 
 } // namespace
