@@ -3,6 +3,7 @@
 #include "elster/core/status_sperre.h"
 #include "foundation/hdinit.h"
 #include "foundation/pfad.h"
+#include "foundation/ui.h"
 #include "platform/fs/path.h"
 #include "platform/ini/inifile.h"
 #include "platform/text/codepage.h"
@@ -152,7 +153,7 @@ void lies_einstellungen(bool mit_signatur)
         e.proxypassword = entschleiere_passwort(e.proxypassword);
 }
 
-void schreibe_einstellungen()
+bool schreibe_einstellungen()
 {
     const Einstellungen &e = einstellungen;
     QString passwort = e.proxypassword;
@@ -186,7 +187,14 @@ void schreibe_einstellungen()
     ini.writeString(kSignatur, QStringLiteral("SigUser_Vorname"), e.SigUser_Vorname);
     ini.writeString(kSignatur, QStringLiteral("SigUser_Name"), e.SigUser_Name);
     ini.writeBool(kSignatur, QStringLiteral("SigSpeicher"), e.SignaturAuth && e.SigSpeicher);
-    ini.save();
+    if (const auto fehler = ini.save()) {
+        foundation::ui().message(QStringLiteral("Elsterlink"),
+                                 QStringLiteral("Die Einstellungen konnten nicht gespeichert werden: ") + ini.path() +
+                                     QStringLiteral(" (Fehler %1).").arg(fehler.code),
+                                 foundation::MessageKind::Error);
+        return false;
+    }
+    return true;
 }
 
 QString verschleiere_passwort(const QString &passwort)

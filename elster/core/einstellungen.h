@@ -65,7 +65,8 @@ QString standard_pathELSTERLINKClasses();
 bool ist_lokale_testadresse(const QString &url);
 
 void lies_einstellungen(bool mit_signatur);
-void schreibe_einstellungen();
+// False (after a message) when the file could not be saved.
+bool schreibe_einstellungen();
 
 QString verschleiere_passwort(const QString &passwort);
 QString entschleiere_passwort(const QString &gespeichert);

@@ -88,14 +88,20 @@ void schreibe_rueckgabestatus(int art, const QString &mandant, const QString &ja
     IniFile ini(statusdatei());
     // A file that exists but cannot be read is left alone rather than
     // replaced by one holding only this key.
-    if (ini.load())
+    if (const auto fehler = ini.load()) {
+        meldung(QStringLiteral("Die Statusdatei ") + ini.path() +
+                QStringLiteral(" kann nicht gelesen werden (Fehler %1). Der Status wurde nicht gespeichert.")
+                    .arg(fehler.code));
         return;
+    }
     QString wert = wert_12(ini, schluessel);
     // Only the twelve periods have a place in the value.
     if (zahl && n >= 1 && n <= 12)
         wert[n - 1] = status;
     ini.writeString(kSektion, schluessel, wert);
-    ini.save();
+    if (const auto fehler = ini.save())
+        meldung(QStringLiteral("Die Statusdatei ") + ini.path() +
+                QStringLiteral(" kann nicht geschrieben werden (Fehler %1).").arg(fehler.code));
 }
 
 QString status_text(const QString &pruefdatei, const QString &status)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -186,6 +187,21 @@ TEST_F(StatusTest, TwoProcessesLoseNoUpdate)
     }
     for (int j = 0; j < kJahre; ++j)
         EXPECT_EQ(lies_rueckgabestatus(1, "001", QString::number(2000 + j)), "000000111111") << 2000 + j;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusTest, UnreadableStatusFileIsReportedAndNotReplaced)
+{
+    // A folder in place of the file cannot be read as one.
+    QDir().mkpath(ordner + "elsterlink_r.ini");
+    EXPECT_EQ(lies_rueckgabestatus(1, "001", "2013"), "????????????");
+    schreibe_rueckgabestatus(1, "001", "2013", u'0', "01");
+    ASSERT_EQ(rec.events.size(), 1);
+    EXPECT_TRUE(rec.events[0].contains("kann nicht gelesen werden"));
+    EXPECT_TRUE(QFileInfo(ordner + "elsterlink_r.ini").isDir());
 }
 
 } // namespace
