@@ -227,6 +227,26 @@ QString entschleiere_passwort(const QString &gespeichert)
     return platform::text::decode(CodePage::Windows1252, zeichen);
 }
 
+Kleber lies_kleber()
+{
+    const IniFile ini = lade_datei();
+    const QString s = QStringLiteral("KLEBER");
+    return {ini.readString(s, QStringLiteral("ort")), ini.readString(s, QStringLiteral("sb")),
+            ini.readString(s, QStringLiteral("telefon"))};
+}
+
+bool schreibe_kleber(const Kleber &kleber)
+{
+    ordner_anlegen();
+    DateiSperre sperre(sperrdatei());
+    IniFile ini = lade_datei();
+    const QString s = QStringLiteral("KLEBER");
+    ini.writeString(s, QStringLiteral("ort"), kleber.ort);
+    ini.writeString(s, QStringLiteral("sb"), kleber.sb);
+    ini.writeString(s, QStringLiteral("telefon"), kleber.telefon);
+    return !ini.save().failed();
+}
+
 QString naechstes_ticket()
 {
     ordner_anlegen();

@@ -71,6 +71,16 @@ bool schreibe_einstellungen();
 QString verschleiere_passwort(const QString &passwort);
 QString entschleiere_passwort(const QString &gespeichert);
 
+// The texts of the certificate label (section KLEBER), kept for the label
+// dialog.
+struct Kleber {
+    QString ort;
+    QString sb;
+    QString telefon;
+};
+Kleber lies_kleber();
+bool schreibe_kleber(const Kleber &kleber);
+
 // The next ticket number of fetch requests, as decimal text.
 QString naechstes_ticket();
 

@@ -269,3 +269,20 @@ TEST(Arbeitsordner, DefaultsToTheElsterlinkFolderOfKonfOne)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EinstellungenTest, LabelTextsAndSettingsLiveSideBySide)
+{
+    schreibe_einstellungen();
+    ASSERT_TRUE(schreibe_kleber({"Bonn", "Frau Muster", "0228 1"}));
+    naechstes_ticket();
+    schreibe_einstellungen();
+    const Kleber k = lies_kleber();
+    EXPECT_EQ(k.ort, "Bonn");
+    EXPECT_EQ(k.sb, "Frau Muster");
+    EXPECT_EQ(k.telefon, "0228 1");
+    EXPECT_EQ(datei().readInteger("ND-TIKET", "ndt"), 2);
+}
+
+} // namespace
