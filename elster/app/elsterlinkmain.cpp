@@ -2,6 +2,8 @@
 
 #include "elster/app/kern_naht.h"
 #include "elster/app/startwerte.h"
+#include "elster/core/einstellungen.h"
+#include "elster/core/protokoll.h"
 #include "foundation/hdinit.h"
 #include "foundation/hilfe.h"
 #include "foundation/ui.h"
@@ -14,11 +16,12 @@
 namespace elster_app {
 
 TfElsterlinkMain::TfElsterlinkMain(const QStringList &argumente, QWidget *parent)
-    : TFZorvi(parent), FRahmen(std::make_unique<Uebertragungsrahmen>(FBildschirm))
+    : TFZorvi(parent)
 {
     setWindowTitle(QStringLiteral("ELSTER - Datenübermittlung"));
     baueMenue();
     FormCreate(argumente);
+    FRahmen = std::make_unique<Uebertragungsrahmen>(*FAusgabe, FPasswort);
 }
 
 TfElsterlinkMain::~TfElsterlinkMain() = default;
@@ -26,7 +29,7 @@ TfElsterlinkMain::~TfElsterlinkMain() = default;
 void TfElsterlinkMain::setProtokollAusgabe(ProtokollAusgabe *ausgabe)
 {
     FAusgabe = ausgabe ? ausgabe : &FBildschirm;
-    FRahmen = std::make_unique<Uebertragungsrahmen>(*FAusgabe);
+    FRahmen = std::make_unique<Uebertragungsrahmen>(*FAusgabe, FPasswort);
 }
 
 void TfElsterlinkMain::FormCreate(const QStringList &argumente)
@@ -157,8 +160,8 @@ void TfElsterlinkMain::nochNichtImplementiert(int nr)
 void TfElsterlinkMain::closeEvent(QCloseEvent *event)
 {
     // While a command runs the base window refuses to close.
-    if (AQuery() && !naht::einstellungen.proxyactiv)
-        naht::frage_verbindung_trennen();
+    if (AQuery() && !elster::einstellungen.proxyactiv)
+        elster::frage_verbindung_trennen();
     TFZorvi::closeEvent(event);
 }
 

@@ -6,6 +6,7 @@
 // second command is refused while one runs.
 
 #include "elster/app/jobrahmen.h"
+#include "elster/app/passwortdialog.h"
 #include "elster/app/protokollausgabe.h"
 #include "foundation/ui/fzorvi.h"
 
@@ -74,6 +75,7 @@ private:
 
     BildschirmProtokoll FBildschirm;
     ProtokollAusgabe *FAusgabe = &FBildschirm;
+    PasswortDialog FPasswort{this};
     std::unique_ptr<Uebertragungsrahmen> FRahmen;
     QMenu *FDebug = nullptr;
 };

@@ -1,6 +1,12 @@
 #include "elster/app/jobrahmen.h"
 
 #include "elster/app/kern_naht.h"
+#include "elster/app/startwerte.h"
+#include "elster/core/einstellungen.h"
+#include "elster/core/lieferant.h"
+#include "elster/core/protokoll.h"
+#include "elster/core/status.h"
+#include "foundation/hdinit.h"
 #include "foundation/ui.h"
 
 #include <QApplication>
@@ -8,18 +14,30 @@
 
 namespace elster_app {
 
+Uebertragungsrahmen::Uebertragungsrahmen(ProtokollAusgabe &ausgabe, elster::SignaturPasswortDialog &passwortdialog)
+    : FAusgabe(&ausgabe), FPasswortdialog(&passwortdialog), FSignatur(foundation::konfPfad(1), FProtokoll)
+{
+    FSignatur.iso1 = iso_8859_1;
+}
+
+Uebertragungsrahmen::~Uebertragungsrahmen() = default;
+
 bool Uebertragungsrahmen::BereiteUebertragungVor(int anzahl, bool signieren_erlaubt)
 {
-    naht::lies_einstellungen(signieren_erlaubt);
+    elster::lies_einstellungen(signieren_erlaubt);
     naht::setze_finanzamt_zertifikat_ungelesen();
-    naht::protokoll_ascii = true;
+    elster::protokoll_ascii = true;
     schritte = anzahl;
     naht::leere_sitzungsschluessel();
+    elster::abholzeitraum_von.clear();
+    elster::abholzeitraum_bis.clear();
+    elster::abholeinschraenkung.clear();
     naht::leere_abholwerte();
     naht::uebertragungsstatus = '2';
-    naht::nur_anzeigen = false;
-    if (naht::einstellungen.SignaturAuth) {
-        if (!naht::einstellungen.SigSpeicher && !naht::pruefe_signaturdatei())
+    elster::nur_anzeigen = false;
+    FSignatur.SigSpeicher = elster::einstellungen.SigSpeicher;
+    if (elster::einstellungen.SignaturAuth) {
+        if (!elster::einstellungen.SigSpeicher && !FSignatur.pruefe_signaturdatei(*FPasswortdialog))
             return false;
         ++schritte;
     }
@@ -35,7 +53,6 @@ bool Uebertragungsrahmen::StarteFortschritt(int anzahl)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         FCursor = true;
     }
-    // SEAM: Balken_Oeffnen / Balken_Max of foundation/ui once they are on main.
     foundation::ui().progressBarOpen(QStringLiteral("Bitte haben Sie etwas Geduld..."));
     FBalkenMax = anzahl;
     schritte = 1;
@@ -45,16 +62,12 @@ bool Uebertragungsrahmen::StarteFortschritt(int anzahl)
 
 void Uebertragungsrahmen::fortschritt()
 {
-    // SEAM: fortschritt of elster/core (Balken_Ist) once it is on main.
-    if (FBalkenMax > 0)
-        foundation::ui().progressPercent(qBound(0, schritte * 100 / FBalkenMax, 100));
-    foundation::ui().pump();
-    ++schritte;
+    elster::fortschritt(schritte, FBalkenMax);
 }
 
 void Uebertragungsrahmen::BeendeUebertragung()
 {
-    naht::protokoll_ausgeben([this](const QString &zeile) { FAusgabe->line(zeile); });
+    elster::protokoll_ausgeben([this](const QString &zeile) { FAusgabe->line(zeile); });
     if (FCursor) {
         QApplication::restoreOverrideCursor();
         FCursor = false;
@@ -69,6 +82,7 @@ void Uebertragungsrahmen::LoescheSchluessel()
 {
     // The session key stays until the next job's preparation.
     naht::loesche_schluesselmaterial();
+    FSignatur.loesche();
 }
 
 bool Uebertragungsrahmen::PruefeDatenlieferant(const QString &programm)
@@ -94,7 +108,7 @@ bool Uebertragungsrahmen::fuehre_aus(const Auftrag &auftrag)
     // window's command guard, which shows its text.
     const auto abschluss = [&] {
         try {
-            if (auftrag.status_schreiben && !naht::nur_anzeigen)
+            if (auftrag.status_schreiben && !elster::nur_anzeigen)
                 auftrag.status_schreiben();
         } catch (...) {
             BeendeUebertragung();

@@ -3,7 +3,9 @@
 // protocol job, the job's own steps, and an end that runs however the steps
 // end (status of the period, protocol output, key material dropped).
 
+#include "elster/app/programmprotokoll.h"
 #include "elster/app/protokollausgabe.h"
+#include "elster/core/signatur.h"
 
 #include <QString>
 
@@ -13,7 +15,9 @@ namespace elster_app {
 
 class Uebertragungsrahmen {
 public:
-    explicit Uebertragungsrahmen(ProtokollAusgabe &ausgabe) : FAusgabe(&ausgabe) {}
+    // Needs the installation's configuration (konf[1]) and the start values.
+    Uebertragungsrahmen(ProtokollAusgabe &ausgabe, elster::SignaturPasswortDialog &passwortdialog);
+    ~Uebertragungsrahmen();
 
     // First the steps a job announces, then (once the bar is open) the number
     // of the next step.
@@ -34,6 +38,8 @@ public:
     bool PruefeDatenlieferant(const QString &programm);
 
     bool laeuft() const { return FLaeuft; }
+    // The signature file and its password, held for the run.
+    elster::Signatur &signatur() { return FSignatur; }
 
     // One job on the frame.
     struct Auftrag {
@@ -52,6 +58,9 @@ public:
 
 private:
     ProtokollAusgabe *FAusgabe;
+    elster::SignaturPasswortDialog *FPasswortdialog;
+    ProgrammProtokoll FProtokoll;
+    elster::Signatur FSignatur;
     int FBalkenMax = 0;
     bool FLaeuft = false;
     bool FCursor = false;

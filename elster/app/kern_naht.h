@@ -1,53 +1,26 @@
 #pragma once
-// SEAM: what the job frame needs of the ELSTER transfer core (settings file
-// "Elsterlink.ini", transfer protocol, signature file, key material). The
-// core is being built in elster/core; until it is there these functions keep
-// the few values the frame needs in memory. Each is replaced by a call into
-// elster/core once it is on main; callers use only what is declared here.
+// SEAM: what the job frame needs of the parts of the ELSTER transfer core
+// that are not there yet: the envelope's job values (Verfahren, supplier
+// text), the encryption's key material and the answer evaluation's status.
+// Each is replaced by the core's own value or routine once it is on main.
 
 #include <QString>
-#include <QStringList>
-
-#include <functional>
 
 namespace elster_app::naht {
 
-// The settings the frame reads (a subset of "Elsterlink.ini").
-struct Einstellungen {
-    bool proxyactiv = false;
-    bool BeiEndeWarnen = true;
-    bool SignaturAuth = false;
-    bool SigSpeicher = false; // signature from the certificate store, not the file
-};
-inline Einstellungen einstellungen;
-// Reads the settings; without signing allowed the signing switch is off.
-void lies_einstellungen(bool mit_signatur);
-
-// The transfer protocol.
-inline bool protokoll_ascii = false;
-inline QStringList protokoll_liste;
-void protokoll_zeile(const QString &text);
-// Writes every line (cut to 255 characters) through druckeln, then empties the list.
-void protokoll_ausgeben(const std::function<void(const QString &)> &druckeln);
-// Set once a transfer posted data over a connection in this run.
-inline bool verbindung_benutzt = false;
-// The hang-up question at the end of the program.
-bool frage_verbindung_trennen();
-
-// Status of the running job ('2' until the answer is judged).
+// Status of the running job ('2' until the answer is judged; answer evaluation).
 inline char uebertragungsstatus = '2';
-// View-only mode of the archive views: no status is written.
-inline bool nur_anzeigen = false;
-// Supplier text of the running job.
+// Supplier text of the running job (transfer header).
 inline QString DatenLieferant;
 
-// Key material of a job.
+// The tax office certificate is read again by the next job (encryption).
 void setze_finanzamt_zertifikat_ungelesen();
+// Session key and its initialisation vector (encryption).
 void leere_sitzungsschluessel();
+// The two request values of the data fetch besides its header values.
 void leere_abholwerte();
-// Transport certificate and key, tax office certificate, signature file bytes.
+// Transport certificate and key in both forms, the certificate text, the tax
+// office certificate bytes (transport key pair, encryption).
 void loesche_schluesselmaterial();
-// Checks the signature file before a job (file in place, signer, password).
-bool pruefe_signaturdatei();
 
 } // namespace elster_app::naht

@@ -1,6 +1,8 @@
 // elsterlink: transfers payroll and VAT returns to the tax authority's ELSTER service.
 
 #include "elster/app/elsterlinkmain.h"
+#include "foundation/ui.h"
+#include "foundation/ui/qtui.h"
 #include "platform/sys/sys.h"
 
 #include <QApplication>
@@ -10,11 +12,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("elsterlink"));
     platform::sys::initInstallation(app.arguments());
-    // SEAM: install the Qt message boxes and progress window (foundation/ui
-    // QtUi) here once they are on main; until then the headless Ui answers.
+    foundation::QtUi qtUi;
+    foundation::setUi(&qtUi);
 
     // The window reads the installation's configuration as it is created.
     elster_app::TfElsterlinkMain fenster(app.arguments());
     fenster.show();
-    return app.exec();
+    const int rc = app.exec();
+    foundation::setUi(nullptr);
+    return rc;
 }

@@ -1,6 +1,7 @@
 #include "elster/app/elsterlinkmain.h"
 
-#include "elster/app/kern_naht.h"
+#include "elster/core/einstellungen.h"
+#include "elster/core/protokoll.h"
 #include "foundation/fnix_globals.h"
 #include "foundation/hilfe.h"
 #include "foundation/tests/installation.h"
@@ -96,9 +97,9 @@ protected:
     void SetUp() override
     {
         app();
-        naht::einstellungen = {};
-        naht::verbindung_benutzt = false;
-        naht::protokoll_liste.clear();
+        elster::einstellungen = {};
+        elster::verbindung_benutzt = false;
+        elster::protokoll_liste.clear();
         fenster = std::make_unique<TfElsterlinkMain>(QStringList{QStringLiteral("/usr/bin/elsterlink")});
     }
     void TearDown() override { fenster.reset(); }
@@ -168,16 +169,15 @@ TEST_F(Hauptfenster, UnfinishedCommandsShowTheirNumber)
 // protocol request, which never signs, goes on to its dialog.
 TEST_F(Hauptfenster, MissingSignatureFileEndsTheJobBeforeItsDialog)
 {
-    naht::einstellungen.SignaturAuth = true;
-    naht::einstellungen.SigSpeicher = false;
+    QDir(inst.path()).mkpath(QStringLiteral("Zorvi/elsterlink"));
+    inst.write(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"), "[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=0\r\n");
     finde(fenster->menuBar(), 11)->trigger();
     ASSERT_EQ(inst.ui().events.size(), 1);
-    EXPECT_TRUE(inst.ui().events[0].startsWith(
-        "message|Hinweis|Signaturdatei c:\\zorvi\\elsterlink\\sig_zorvi_elster.pfx nicht vorhanden!\n"))
+    EXPECT_TRUE(inst.ui().events[0].startsWith("message|Elsterlink|Signaturdatei "));
+    EXPECT_TRUE(inst.ui().events[0].contains("/elsterlink/sig_zorvi_elster.pfx nicht vorhanden!\n"))
         << inst.ui().events[0].toStdString();
 
     inst.ui().events.clear();
-    naht::einstellungen.SignaturAuth = true;
     finde(fenster->menuBar(), 14)->trigger();
     EXPECT_EQ(inst.ui().events,
               QStringList{QStringLiteral("message|%1|Noch nicht implementiert!\n\n14").arg(kTitel)});
@@ -209,7 +209,7 @@ TEST_F(Hauptfenster, NoSecondCommandWhileOneRuns)
 
 TEST_F(Hauptfenster, EndClosesWithoutQuestionWhenNoConnectionWasMade)
 {
-    naht::einstellungen.BeiEndeWarnen = true;
+    elster::einstellungen.BeiEndeWarnen = true;
     fenster->show();
     finde(fenster->menuBar(), 90)->trigger();
     EXPECT_FALSE(fenster->isVisible());
@@ -229,13 +229,13 @@ class Schliessen : public Hauptfenster, public ::testing::WithParamInterface<Sch
 TEST_P(Schliessen, HangUpQuestionOnlyAfterAConnectionWithoutProxy)
 {
     const SchliessFall &f = GetParam();
-    naht::verbindung_benutzt = f.verbunden;
-    naht::einstellungen.BeiEndeWarnen = f.warnen;
-    naht::einstellungen.proxyactiv = f.proxy;
+    elster::verbindung_benutzt = f.verbunden;
+    elster::einstellungen.BeiEndeWarnen = f.warnen;
+    elster::einstellungen.proxyactiv = f.proxy;
     fenster->show();
     fenster->close();
     EXPECT_FALSE(fenster->isVisible()); // closes in every case
-    const QStringList frage{QStringLiteral("question|Bestätigung|Ihre Internetverbindung besteht noch.\nSoll diese getrennt werden ?")};
+    const QStringList frage{QStringLiteral("question|Elsterlink|Ihre Internetverbindung besteht noch.\rSoll diese getrennt werden ?")};
     EXPECT_EQ(inst.ui().events, f.frage ? frage : QStringList{});
 }
 

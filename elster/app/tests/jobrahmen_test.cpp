@@ -1,6 +1,9 @@
 #include "elster/app/jobrahmen.h"
 
 #include "elster/app/kern_naht.h"
+#include "elster/core/einstellungen.h"
+#include "elster/core/protokoll.h"
+#include "elster/core/status.h"
 #include "elster/app/startwerte.h"
 #include "foundation/tests/installation.h"
 
@@ -47,6 +50,17 @@ public:
     void close() override { ereignisse << QStringLiteral("close"); }
 };
 
+// A password dialog that the user cancels.
+class AbbruchDialog : public elster::SignaturPasswortDialog {
+public:
+    int fragen = 0;
+    bool frage(QString &) override
+    {
+        ++fragen;
+        return false;
+    }
+};
+
 class Rahmen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,14 +69,16 @@ protected:
         qputenv("AUTOTEST", "1");
         foundation::lies_konfig();
         setze_startwerte({QStringLiteral("elsterlink")});
-        naht::einstellungen = {};
-        naht::protokoll_liste.clear();
+        elster::einstellungen = {};
+        elster::protokoll_liste.clear();
+        elster::protokoll_ascii = false;
         naht::uebertragungsstatus = '0';
         naht::DatenLieferant.clear();
     }
     void TearDown() override { qunsetenv("AUTOTEST"); }
 
     Installation inst;
+    AbbruchDialog dialog;
 };
 
 // A job of ten steps that writes a few protocol lines: in test mode the
@@ -70,20 +86,20 @@ protected:
 TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
 {
     BildschirmProtokoll bildschirm;
-    Uebertragungsrahmen rahmen(bildschirm);
+    Uebertragungsrahmen rahmen(bildschirm, dialog);
     QString status;
     Uebertragungsrahmen::Auftrag auftrag;
     auftrag.schritte = 10;
     auftrag.vorbereiten = [] { return true; };
     auftrag.ausfuehren = [&] {
-        naht::protokoll_zeile(QStringLiteral("Übergabe Lohnsteueranmeldung"));
-        naht::protokoll_zeile(QStringLiteral("----------------------------"));
-        naht::protokoll_zeile({});
-        naht::protokoll_zeile(QStringLiteral("Mandant        : 001 Musterbetrieb"));
-        naht::protokoll_zeile(QStringLiteral("Zeitraum       : Januar       2013"));
+        elster::protokoll_zeile(QStringLiteral("Übergabe Lohnsteueranmeldung"));
+        elster::protokoll_zeile(QStringLiteral("----------------------------"));
+        elster::protokoll_zeile({});
+        elster::protokoll_zeile(QStringLiteral("Mandant        : 001 Musterbetrieb"));
+        elster::protokoll_zeile(QStringLiteral("Zeitraum       : Januar       2013"));
         rahmen.fortschritt();
-        naht::protokoll_zeile(QStringLiteral("Transport Schlüssel erzeugt"));
-        naht::protokoll_zeile(QString(300, u'x'));
+        elster::protokoll_zeile(QStringLiteral("Transport Schlüssel erzeugt"));
+        elster::protokoll_zeile(QString(300, u'x'));
     };
     auftrag.status_schreiben = [&] { status = QChar::fromLatin1(naht::uebertragungsstatus); };
 
@@ -92,8 +108,8 @@ TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
     EXPECT_EQ(status, QStringLiteral("2")); // from the preparation
     EXPECT_EQ(bildschirm.datei(), inst.file(QStringLiteral("Zorvi/Temp/DRUCK.TMP")));
     EXPECT_EQ(lies(bildschirm.datei()), lies(QStringLiteral(TEST_DATA_DIR "/jobrahmen_protokoll.txt")));
-    EXPECT_TRUE(naht::protokoll_liste.isEmpty());
-    EXPECT_TRUE(naht::protokoll_ascii);
+    EXPECT_TRUE(elster::protokoll_liste.isEmpty());
+    EXPECT_TRUE(elster::protokoll_ascii);
     EXPECT_FALSE(rahmen.laeuft());
     // Progress: the bar opens at step 1 of 10, the job's step 2 follows.
     EXPECT_EQ(inst.ui().events, (QStringList{"bar|Bitte haben Sie etwas Geduld...", "percent|10", "percent|20",
@@ -105,11 +121,11 @@ TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
 TEST_F(Rahmen, StepsThatThrowStillWriteStatusAndProtocol)
 {
     Aufzeichnung ausgabe;
-    Uebertragungsrahmen rahmen(ausgabe);
+    Uebertragungsrahmen rahmen(ausgabe, dialog);
     bool status = false;
     Uebertragungsrahmen::Auftrag auftrag;
     auftrag.ausfuehren = [] {
-        naht::protokoll_zeile(QStringLiteral("Fehler : Die Lohnsteuerdatei hat einen falschen Aufbau!"));
+        elster::protokoll_zeile(QStringLiteral("Fehler : Die Lohnsteuerdatei hat einen falschen Aufbau!"));
         throw std::runtime_error("Zugriffsverletzung");
     };
     auftrag.status_schreiben = [&] { status = true; };
@@ -125,7 +141,7 @@ TEST_F(Rahmen, StepsThatThrowStillWriteStatusAndProtocol)
 TEST_F(Rahmen, FailingStatusWriteStillEndsTheJob)
 {
     Aufzeichnung ausgabe;
-    Uebertragungsrahmen rahmen(ausgabe);
+    Uebertragungsrahmen rahmen(ausgabe, dialog);
     Uebertragungsrahmen::Auftrag auftrag;
     auftrag.status_schreiben = [] { throw std::runtime_error("Statusdatei"); };
     EXPECT_THROW(rahmen.fuehre_aus(auftrag), std::runtime_error);
@@ -139,7 +155,7 @@ TEST_F(Rahmen, CancelledDeviceChoiceLeavesTheStatusUntouched)
 {
     Aufzeichnung ausgabe;
     ausgabe.abbrechen = true;
-    Uebertragungsrahmen rahmen(ausgabe);
+    Uebertragungsrahmen rahmen(ausgabe, dialog);
     bool schritte = false, status = false;
     Uebertragungsrahmen::Auftrag auftrag;
     auftrag.ausfuehren = [&] { schritte = true; };
@@ -154,11 +170,12 @@ TEST_F(Rahmen, CancelledDeviceChoiceLeavesTheStatusUntouched)
 struct SignaturFall {
     const char *name;
     bool signieren_erlaubt;
-    bool signaturAuth;
-    bool sigSpeicher;
-    bool dateiDa;
+    const char *ini; // "Elsterlink.ini" in the working folder, or none
+    bool dateiDa;    // the signature file
     bool ergebnis;
     int schritte;
+    const char *meldung; // part of the one message box, or none
+    int passwortfragen;
 };
 
 class Vorbereitung : public Rahmen, public ::testing::WithParamInterface<SignaturFall> {};
@@ -166,37 +183,46 @@ class Vorbereitung : public Rahmen, public ::testing::WithParamInterface<Signatu
 TEST_P(Vorbereitung, SignatureCheckAndStepCount)
 {
     const SignaturFall &f = GetParam();
-    naht::einstellungen.SignaturAuth = f.signaturAuth;
-    naht::einstellungen.SigSpeicher = f.sigSpeicher;
-    if (f.dateiDa) {
-        QDir(inst.path()).mkpath(QStringLiteral("Zorvi/elsterlink"));
+    QDir(inst.path()).mkpath(QStringLiteral("Zorvi/elsterlink"));
+    if (f.ini)
+        inst.write(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"), f.ini);
+    if (f.dateiDa)
         inst.write(QStringLiteral("Zorvi/elsterlink/sig_zorvi_elster.pfx"), "PKCS12");
-    }
     Aufzeichnung ausgabe;
-    Uebertragungsrahmen rahmen(ausgabe);
+    Uebertragungsrahmen rahmen(ausgabe, dialog);
     naht::uebertragungsstatus = '0';
-    naht::nur_anzeigen = true;
+    elster::nur_anzeigen = true;
+    elster::abholeinschraenkung = QStringLiteral("neue");
 
     EXPECT_EQ(rahmen.BereiteUebertragungVor(10, f.signieren_erlaubt), f.ergebnis);
-    if (f.ergebnis) {
+    if (f.ergebnis)
         EXPECT_EQ(rahmen.schritte, f.schritte);
-        EXPECT_TRUE(inst.ui().events.isEmpty());
-    } else {
+    if (f.meldung) {
         ASSERT_EQ(inst.ui().events.size(), 1);
-        EXPECT_TRUE(inst.ui().events[0].contains("nicht vorhanden!")) << inst.ui().events[0].toStdString();
+        EXPECT_TRUE(inst.ui().events[0].contains(QString::fromUtf8(f.meldung))) << inst.ui().events[0].toStdString();
+    } else {
+        EXPECT_TRUE(inst.ui().events.isEmpty()) << inst.ui().events.join("; ").toStdString();
     }
+    EXPECT_EQ(dialog.fragen, f.passwortfragen);
     EXPECT_EQ(naht::uebertragungsstatus, '2');
-    EXPECT_FALSE(naht::nur_anzeigen);
+    EXPECT_FALSE(elster::nur_anzeigen);
+    EXPECT_TRUE(elster::abholeinschraenkung.isEmpty());
+    EXPECT_TRUE(elster::protokoll_ascii);
     EXPECT_TRUE(ausgabe.ereignisse.isEmpty()); // no output job yet
 }
 
+constexpr const char *kSigniert = "[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=0\r\n";
+constexpr const char *kSigniertMitName = "[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=0\r\nSigUser_Name=Muster\r\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Faelle, Vorbereitung,
-    ::testing::Values(SignaturFall{"unsigned", true, false, false, false, true, 10},
-                      SignaturFall{"signingNotAllowed", false, true, false, false, true, 10},
-                      SignaturFall{"fromStore", true, true, true, false, true, 11},
-                      SignaturFall{"fileMissing", true, true, false, false, false, 0},
-                      SignaturFall{"filePresent", true, true, false, true, true, 11}),
+    ::testing::Values(
+        SignaturFall{"unsigned", true, nullptr, false, true, 10, nullptr, 0},
+        SignaturFall{"signingNotAllowed", false, kSigniert, false, true, 10, nullptr, 0},
+        SignaturFall{"fromStore", true, "[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=1\r\n", false, true, 11, nullptr, 0},
+        SignaturFall{"fileMissing", true, kSigniert, false, false, 0, "sig_zorvi_elster.pfx nicht vorhanden!", 0},
+        SignaturFall{"fileWithoutSigner", true, kSigniert, true, false, 0, "Signaturname nicht angegeben!", 0},
+        SignaturFall{"passwordCancelled", true, kSigniertMitName, true, false, 0, nullptr, 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct LieferantFall {
@@ -210,7 +236,7 @@ class Datenlieferant : public Rahmen, public ::testing::WithParamInterface<Liefe
 TEST_P(Datenlieferant, EmptySupplierTextStopsTheJob)
 {
     Aufzeichnung ausgabe;
-    Uebertragungsrahmen rahmen(ausgabe);
+    Uebertragungsrahmen rahmen(ausgabe, dialog);
     naht::DatenLieferant = GetParam().text;
     EXPECT_EQ(rahmen.PruefeDatenlieferant(QStringLiteral("Lohnbuchhaltung")), GetParam().ergebnis);
     const QStringList meldung{QStringLiteral(
