@@ -70,7 +70,8 @@ QByteArray Form(const QByteArray &mask, double r);
 QByteArray Real2Str(double r, int width, int places);
 
 // True and the value set when S (blanks at both ends allowed) is a whole
-// number fitting 32 bits, respectively a number; false leaves the value alone.
+// number fitting 32 bits, respectively a number (point as decimal separator;
+// R carries the 6-byte real's precision); false leaves the value alone.
 bool Str2Long(const QByteArray &s, std::int32_t &l);
 bool Str2Real(const QByteArray &s, double &r);
 

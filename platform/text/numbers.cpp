@@ -1,5 +1,6 @@
 #include "platform/text/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -70,13 +71,15 @@ std::optional<double> parseReal(QByteArrayView s)
     }
     if (i != n)
         return std::nullopt;
-    // The grammar above is a subset of strtod's; strtod does the correctly
-    // rounded conversion. Locale: strtod is only used with the C locale's point.
-    const std::string text(s.data(), size_t(n));
-    char *end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size())
-        return std::nullopt;
+    // from_chars does the correctly rounded conversion and, unlike strtod,
+    // ignores the C locale (Qt programs run with the user's, e.g. de_DE).
+    const char *first = s.data();
+    if (*first == '+')
+        ++first; // from_chars takes no plus sign
+    double v = 0;
+    const auto [end, ec] = std::from_chars(first, s.data() + n, v);
+    if (ec != std::errc() || end != s.data() + n)
+        return std::nullopt; // also beyond the range of a double
     return v;
 }
 
@@ -153,7 +156,13 @@ QByteArray formatLong(std::int64_t value)
 
 QByteArray formatMask(QByteArrayView mask, double value)
 {
-    const qsizetype point = mask.indexOf('.');
+    // The decimal point is the first "." directly followed by a digit place;
+    // any other point is text.
+    qsizetype point = -1;
+    for (qsizetype i = 0; i + 1 < mask.size() && point < 0; ++i)
+        if (mask[i] == '.' && mask[i + 1] == '#')
+            point = i;
+    const qsizetype firstHash = mask.indexOf('#');
     int before = 0;
     int after = 0;
     for (qsizetype i = 0; i < mask.size(); ++i)
@@ -200,7 +209,7 @@ QByteArray formatMask(QByteArrayView mask, double value)
                 signDone = true;
             } else
                 out[i] = ' ';
-        } else if (m == ',') {
+        } else if (m == ',' && i > firstHash) {
             out[i] = k >= 0 ? ',' : ' ';
         }
     }

@@ -21,7 +21,8 @@ double rund(double value, int decimals = 2);
 // Reads a decimal number: optional sign, digits with an optional point and
 // fraction (".5" is read, "12." is not), optional exponent "e"/"E" with an
 // optional sign and at least one digit. The whole text must be the number: no
-// blanks, no trailing characters. Empty for anything else.
+// blanks, no trailing characters. Empty for anything else, and for numbers
+// beyond the range of a double. Independent of the C locale.
 std::optional<double> parseReal(QByteArrayView s);
 
 // Reads a whole number with an optional sign; empty when the text is not one
@@ -44,7 +45,8 @@ QByteArray formatLong(std::int64_t value);
 // digit stands to its left, every other character is copied. Digits are
 // right-aligned before the point with blanks in front; a minus sign takes the
 // place in front of the first digit. A value that does not fit fills every
-// digit place with "*".
+// digit place with "*". Only a "." directly followed by "#" is the decimal
+// point, and only a "," after the first "#" a separator.
 QByteArray formatMask(QByteArrayView mask, double value);
 
 } // namespace platform::text
