@@ -1,8 +1,12 @@
 #include "foundation/ausgabe.h"
 
+#include "foundation/allgemei.h"
 #include "foundation/ausgabe_hilfen.h"
+#include "foundation/hdinit.h"
+#include "foundation/pfad.h"
 #include "foundation/tpstring.h"
 #include "foundation/ui.h"
+#include "platform/sys/sys.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +23,10 @@ namespace {
 const QByteArray kZeilenende("\r\n");
 
 // DOS bytes for a message box.
-QString anzeige(const QByteArray &dos) { return QString::fromLatin1(asciitoansistr(dos)); }
+QString anzeige(const QByteArray &dos) { return dosText(dos); }
 
-QString standardPfad(const QByteArray &gespeichert)
-{
-    QString p = QString::fromLatin1(asciitoansistr(Trim(gespeichert)));
-    p.replace(u'\\', u'/');
-    return p;
-}
+// A stored path (DOS code page, Windows form) as a local path of the installation.
+QString standardPfad(const QByteArray &gespeichert) { return lokalerPfad(asciitoansistr(Trim(gespeichert))); }
 
 // A port that names a device of the print service rather than a file.
 bool istDruckerPort(const QByteArray &anschluss)
@@ -60,7 +60,7 @@ private:
 
 AusgabeUmgebung mitVorgaben(AusgabeUmgebung u)
 {
-    if (qEnvironmentVariableIsSet("AUTOTEST"))
+    if (platform::sys::testMode())
         u.testmodus = true;
     if (!u.pfad)
         u.pfad = standardPfad;
@@ -346,7 +346,7 @@ bool Ausgabe3::oeffne_dos_drucker(const DruckerSatz &satz)
     const QByteArray anschluss = satz.anschluss();
     ausgabename = anschluss.left(std::max<qsizetype>(anschluss.size() - 1, 0)).left(100);
     if (istDruckerPort(anschluss)) {
-        const QString warteschlange = QString::fromLatin1(asciitoansistr(Trim(satz.geraet())));
+        const QString warteschlange = dosText(Trim(satz.geraet()));
         kanal_ = druckDienstKanal(*u_.druckdienst, warteschlange, u_.konf7);
     } else {
         kanal_ = u_.kanal(u_.pfad(anschluss));
@@ -850,6 +850,26 @@ Ausgabe3 &ausgabe3()
 {
     static Ausgabe3 engine;
     return engine;
+}
+
+bool ausgabe_starten(Ausgabe3 &a)
+{
+    AusgabeUmgebung &u = a.umgebung();
+    u.konf7 = konfPfad(7);
+    u.konf9 = konfPfad(9);
+    u.ohne_seitenhintergrund = fu_spalte11;
+    a.setze_dosdruck(flag_dosdruck);
+    a.DruckError = 0;
+    a.schachtindex = 1;
+    const DruckparErgebnis e = a.lies_druckparam();
+    if (e.ok())
+        return true;
+    if (!e.meldung.isEmpty())
+        ui().message(QStringLiteral("Hinweis"), e.meldung, MessageKind::Error);
+    else
+        zeige_dateifehler(e.fehler, pfadBytes(e.datei));
+    beende_programm(kDateifehlerExitCode);
+    return false;
 }
 
 } // namespace foundation

@@ -191,6 +191,13 @@ private:
 // The process-wide engine of a program.
 Ausgabe3 &ausgabe3();
 
+// Start-up of the engine after lies_konfig, lies_flags and lies_flaguser: the
+// folders konf[7] and konf[9], DOS print from "flag.dat", the page-background
+// switch of "flaguser.dat", then the printer and form tables. A table that
+// cannot be read is a fatal file error (message, end of the program); false
+// is returned only when a test replaced the end of the program.
+bool ausgabe_starten(Ausgabe3 &a = ausgabe3());
+
 inline bool open_drucker() { return ausgabe3().open_drucker(); }
 inline bool oeffne_ausgabe(bool liste, const QByteArray &titel, bool mitKopien, std::uint16_t kopien)
 {
