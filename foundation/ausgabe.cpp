@@ -516,6 +516,10 @@ void Ausgabe3::druckeln(const QByteArray &s)
         seitenvorschub(false);
         if (DruckError == 0)
             kopfzeilenSchreiben();
+        // A refused sheet or a cancelled preview silences the job: the line
+        // must not go out (its write would clear the error again).
+        if (DruckError != 0)
+            return;
     }
     const QByteArray t = wandle_zeile(s, konvKontext());
     if (dosOderVorschau()) {
@@ -543,6 +547,10 @@ void Ausgabe3::drucke(const QByteArray &s)
         seitenvorschub(false);
         if (DruckError == 0)
             kopfzeilenSchreiben();
+        // A refused sheet or a cancelled preview silences the job: the line
+        // must not go out (its write would clear the error again).
+        if (DruckError != 0)
+            return;
     }
     const QByteArray t = wandle_zeile(s, konvKontext());
     if (dosOderVorschau()) {
