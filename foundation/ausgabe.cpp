@@ -864,7 +864,8 @@ bool ausgabe_starten(Ausgabe3 &a)
 {
     AusgabeUmgebung &u = a.umgebung();
     u.konf7 = konfPfad(7);
-    u.konf9 = konfPfad(9);
+    // An empty konf[9] means a wrong "konf.dat"; the readers say so.
+    u.konf9 = Trim(konf[9]).isEmpty() ? QString() : konfPfad(9);
     u.ohne_seitenhintergrund = fu_spalte11;
     a.setze_dosdruck(flag_dosdruck);
     a.DruckError = 0;

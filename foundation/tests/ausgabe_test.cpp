@@ -1,14 +1,17 @@
 // The output engine: jobs, pages and devices, checked against golden files
 // where the bytes matter. OUTPUT_GOLDEN_UPDATE=1 rewrites the golden files.
 
+#include "foundation/allgemei.h"
 #include "foundation/ausgabe.h"
 #include "foundation/ausgabe_hilfen.h"
+#include "foundation/hdinit.h"
 #include "foundation/tests/ausgabe_doubles.h"
 #include "foundation/ui.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -556,7 +559,9 @@ TEST_F(AusgabeTest, WindowsPrinterJob)
     EXPECT_EQ(e.first(), "oeffnen:HL-5250:0:1:0");
     EXPECT_EQ(e.count("seite_beenden"), 1);
     EXPECT_EQ(e.count("seite_beginnen"), 1);
-    EXPECT_EQ(e.count("rtf:C:/OVERLAY/ERSTE.RTF") + e.filter("ERSTE.RTF").size() > 0, true);
+    // The first page's overlay, printed before the page ends; the following pages have none.
+    EXPECT_EQ(e.filter(QRegularExpression("^rtf:.*OVERLAY/ERSTE\\.RTF$")).size(), 1);
+    EXPECT_LT(e.indexOf(QRegularExpression("^rtf:")), e.indexOf("seite_beenden"));
     const QStringList erwartet = {"text: ", "schrift::14", QString::fromLatin1("text:\xdc" "bersicht"), "schrift::10",
                                   "text: ", "eol"};
     const int i = e.indexOf("text: ");
@@ -697,4 +702,52 @@ TEST(AusgabeHilfen, Texts)
     EXPECT_EQ(faxnummer_aus_name("FRITZFAX! 7"), 7);
     EXPECT_EQ(faxnummer_aus_name("FRITZFAX!xx"), 0);
     EXPECT_EQ(faxnummer_aus_name("Rechnung"), 0);
+}
+
+// ---------------------------------------------------------------- start-up
+
+TEST(AusgabeStart, ReadsTheTablesFromKonf9AndTakesTheInstallationSwitches)
+{
+    QTemporaryDir dir;
+    for (const char *d : {"DRUCKPAR.NEU", "FORMULAR.DAT"})
+        QFile::copy(QStringLiteral(TEST_DATA_DIR "/output/") + QLatin1String(d), dir.filePath(QLatin1String(d)));
+    const QByteArray pfad = dir.path().toLatin1() + "/";
+    konf[7] = pfad;
+    konf[9] = pfad;
+    flag_dosdruck = false;
+    fu_spalte11 = true;
+    Ausgabe3 a;
+    ASSERT_TRUE(ausgabe_starten(a));
+    EXPECT_EQ(a.drucker[1].name(), "Listendrucker");
+    EXPECT_EQ(a.formular[1].name(), "Liste");
+    EXPECT_FALSE(a.ist_dosdruck());
+    EXPECT_TRUE(a.umgebung().ohne_seitenhintergrund);
+    EXPECT_EQ(a.umgebung().konf9, dir.path() + "/");
+    hdinit_zuruecksetzen();
+}
+
+TEST(AusgabeStart, MissingParameterFilesAreAFatalFileError)
+{
+    struct ProgrammEnde {};
+    QTemporaryDir leer;
+    konf[9] = leer.path().toLatin1() + "/";
+    RecordingUi rec;
+    ScopedUi scoped(rec);
+    int code = 0;
+    setze_programmende([&](int c) {
+        code = c;
+        throw ProgrammEnde{};
+    });
+    Ausgabe3 a;
+    EXPECT_THROW(ausgabe_starten(a), ProgrammEnde);
+    EXPECT_EQ(code, kDateifehlerExitCode);
+    ASSERT_FALSE(rec.events.isEmpty());
+    EXPECT_TRUE(rec.events.last().startsWith("message|Datei-Fehler ...|Fehler: 2\n")) << rec.events.last().toStdString();
+    EXPECT_TRUE(rec.events.last().endsWith("DRUCKPAR.DAT"));
+
+    konf[9] = "";
+    EXPECT_THROW(ausgabe_starten(a), ProgrammEnde);
+    EXPECT_EQ(rec.events.last(), "message|Hinweis|Kann Druckparameter nicht lesen KONF.DAT ist vermutlich falsch");
+    setze_programmende({});
+    hdinit_zuruecksetzen();
 }

@@ -5,6 +5,8 @@
 #include "foundation/ui.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -367,4 +369,41 @@ TEST(Druckpar, DamagedLengthBytesStayInsideTheField)
     EXPECT_EQ(d.name().size(), 20);
     d.setzeByte(2096, 255); // output file: the engine takes 100 characters
     EXPECT_EQ(d.ausgabedatei().size(), 100);
+}
+
+TEST(Druckpar, SampleInstallationFilesAreReadable)
+{
+    QTemporaryDir dir;
+    const QString skript = QStringLiteral(TEST_DATA_DIR "/../../../scripts/sample.d/20-druckpar.sh");
+    if (!QFile::exists(skript) || QStandardPaths::findExecutable("bash").isEmpty())
+        GTEST_SKIP() << "no sample script or bash";
+    QProcess p;
+    p.start("bash", {skript, dir.path()});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    DruckerTabelle d;
+    FormularTabelle f;
+    const QString konf9 = dir.path() + "/ZORVI/NETZUSER/";
+    ASSERT_TRUE(lies_druckerdatei(konf9, d).ok());
+    ASSERT_TRUE(lies_formulardatei(konf9, f).ok());
+    EXPECT_EQ(d[1].name(), "Listendrucker");
+    EXPECT_EQ(d[1].anschluss(), "LPT1:");
+    EXPECT_EQ(d[1].seitenlaenge(), 72);
+    EXPECT_EQ(d[1].kopfzeilen(), 3);
+    EXPECT_EQ(d[1].fusszeilen(), 2);
+    EXPECT_TRUE(d[1].mit_formfeed());
+    EXPECT_EQ(d[1].umlaute(), dosUmlaute());
+    EXPECT_EQ(d[1].schrift(1).beschreibung.name, "Courier New");
+    EXPECT_EQ(d[1].schrift(2).beschreibung.gewicht, 700);
+    EXPECT_EQ(d[1].schrift(2).groesse, 14);
+    EXPECT_EQ(d[1].schrift(4).beschreibung.unterstrichen, 1);
+    EXPECT_EQ(d[1].unterstrichen_aus(), QByteArray("\x1b-\x00", 3));
+    EXPECT_DOUBLE_EQ(d[1].rand_oben(), 1.5);
+    EXPECT_DOUBLE_EQ(d[1].rand_links(), 2.0);
+    EXPECT_EQ(d[8].ausgabedatei(), "C:\\ZORVI\\TEMP\\AUSGABE.TXT");
+    EXPECT_EQ(zorvidruckerstr1(d, 10), "Vorschau");
+    EXPECT_EQ(f[2].name(), "Rechnung");
+    EXPECT_EQ(f[2].drucker_nr(), 2);
+    EXPECT_EQ(f[2].startzeile(), 1);
+    EXPECT_EQ(f[2].layoutbyte(23), 60);
 }
