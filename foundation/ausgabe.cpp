@@ -3,6 +3,7 @@
 #include "foundation/allgemei.h"
 #include "foundation/ausgabe_hilfen.h"
 #include "foundation/hdinit.h"
+#include "foundation/netzwerk.h"
 #include "foundation/pfad.h"
 #include "foundation/tpstring.h"
 #include "foundation/ui.h"
@@ -867,6 +868,7 @@ bool ausgabe_starten(Ausgabe3 &a)
     // An empty konf[9] means a wrong "konf.dat"; the readers say so.
     u.konf9 = Trim(konf[9]).isEmpty() ? QString() : konfPfad(9);
     u.ohne_seitenhintergrund = fu_spalte11;
+    u.stationsnummer = netz_station();
     a.setze_dosdruck(flag_dosdruck);
     a.DruckError = 0;
     a.schachtindex = 1;

@@ -191,7 +191,8 @@ private:
 // The process-wide engine of a program.
 Ausgabe3 &ausgabe3();
 
-// Start-up of the engine after lies_konfig, lies_flags and lies_flaguser: the
+// Start-up of the engine after lies_konfig, lies_flags and lies_flaguser (and
+// after the network start, for the station number of the screen file): the
 // folders konf[7] and konf[9], DOS print from "flag.dat", the page-background
 // switch of "flaguser.dat", then the printer and form tables. A table that
 // cannot be read is a fatal file error (message, end of the program); false
