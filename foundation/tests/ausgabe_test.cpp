@@ -751,3 +751,47 @@ TEST(AusgabeStart, MissingParameterFilesAreAFatalFileError)
     setze_programmende({});
     hdinit_zuruecksetzen();
 }
+
+TEST_F(AusgabeTest, FormChoiceSetsTheDeviceAndWarnsAboutMissingPrinters)
+{
+    struct Fall {
+        const char *was;
+        int zorviwahl;
+        bool datei, bildschirm, warteschlange, vorschau;
+        int ziel, wahlDanach;
+        const char *meldung; // nullptr: none, and the screen becomes the preset again
+    };
+    const Fall faelle[] = {
+        {"printer with port", 4, false, false, false, false, 4, 4, nullptr},
+        {"printer without port", 5, false, false, false, false, 5, 5,
+         "Dem Formular-Drucker ist keine Ausgabeschnittstelle zugeordnet"},
+        {"no printer", 0, false, false, false, false, 0, 0, "Dem Formular ist kein Drucker zugeordnet"},
+        {"file", 4, true, false, false, false, 8, 8, nullptr},
+        {"screen", 5, false, true, false, false, 11, 5, "Dem Formular-Drucker ist keine Ausgabeschnittstelle zugeordnet"},
+        {"queue and preview: preview wins", 4, false, false, true, true, 13, 4, nullptr},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.was);
+        rec.events.clear();
+        dialoge.wahl = {};
+        dialoge.wahl.ok = true;
+        dialoge.wahl.formularwahl = 2;
+        dialoge.wahl.zorviwahl = f.zorviwahl;
+        dialoge.wahl.datei = f.datei;
+        dialoge.wahl.bildschirm = f.bildschirm;
+        dialoge.wahl.warteschlange = f.warteschlange;
+        dialoge.wahl.vorschau = f.vorschau;
+        a->vorgabe_bildschirm = false;
+        EXPECT_TRUE(a->waehle_formularausgabe());
+        EXPECT_EQ(a->ausgabeziel, f.ziel);
+        EXPECT_EQ(a->zorviwahl, f.wahlDanach);
+        EXPECT_EQ(a->formularwahl, 2);
+        if (f.meldung) {
+            EXPECT_EQ(rec.events, QStringList({QString("message|Hinweis|") + QString::fromUtf8(f.meldung)}));
+            EXPECT_FALSE(a->vorgabe_bildschirm);
+        } else {
+            EXPECT_TRUE(rec.events.isEmpty());
+            EXPECT_TRUE(a->vorgabe_bildschirm);
+        }
+    }
+}
