@@ -795,3 +795,34 @@ TEST_F(AusgabeTest, FormChoiceSetsTheDeviceAndWarnsAboutMissingPrinters)
         }
     }
 }
+
+TEST_F(AusgabeTest, AttributeSwitchesPerDevice)
+{
+    struct Fall {
+        const char *was;
+        int ziel;
+        QByteArray erwartet; // device bytes of: breit(1) schmal(1) "x" schmal(0) breit(0) grundschrift(0) "y"
+    };
+    const Fall faelle[] = {
+        {"DOS printer", 4, QByteArray("\x1b@\x0e\x0fx\r\n\x12\x14\x1bPy\r\n")},
+        {"queue", 12, QByteArray("\0\1\0\3\0\5x\r\n\0\6\0\4\0\2y\r\n", 18)},
+        {"screen: no codes", 11, QByteArray("x\r\ny\r\n")},
+    };
+    a->drucker[4].setzeSeite(72, 0, 0, 0);
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.was);
+        QByteArray geraet;
+        a->umgebung().kanal = [&](const QString &) { return std::make_unique<SpeicherKanal>(&geraet); };
+        ASSERT_TRUE(oeffne(f.ziel, 4, true));
+        a->breit(true);
+        a->schmal(true);
+        a->druckeln("x");
+        a->schmal(false);
+        a->breit(false);
+        a->grundschrift(false);
+        a->druckeln("y");
+        a->seite_auffuellen = false;
+        a->close_drucker();
+        EXPECT_EQ(geraet, f.erwartet);
+    }
+}
