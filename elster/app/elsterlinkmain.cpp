@@ -4,6 +4,7 @@
 #include "elster/app/startwerte.h"
 #include "elster/core/einstellungen.h"
 #include "elster/core/protokoll.h"
+#include "foundation/ausgabe.h"
 #include "foundation/hdinit.h"
 #include "foundation/hilfe.h"
 #include "foundation/ui.h"
@@ -28,7 +29,7 @@ TfElsterlinkMain::~TfElsterlinkMain() = default;
 
 void TfElsterlinkMain::setProtokollAusgabe(ProtokollAusgabe *ausgabe)
 {
-    FAusgabe = ausgabe ? ausgabe : &FBildschirm;
+    FAusgabe = ausgabe ? ausgabe : &FDrucker;
     FRahmen = std::make_unique<Uebertragungsrahmen>(*FAusgabe, FPasswort);
 }
 
@@ -36,6 +37,9 @@ void TfElsterlinkMain::FormCreate(const QStringList &argumente)
 {
     foundation::lies_konfig();
     foundation::lies_flags();
+    // The protocols print through the output engine: its folders, printer and form tables.
+    foundation::lies_flaguser();
+    foundation::ausgabe_starten();
     FDebug->menuAction()->setVisible(false);
     setze_startwerte(argumente);
 }

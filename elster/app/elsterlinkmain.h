@@ -73,8 +73,8 @@ private:
     void Hilfe();
     void nochNichtImplementiert(int nr);
 
-    BildschirmProtokoll FBildschirm;
-    ProtokollAusgabe *FAusgabe = &FBildschirm;
+    DruckerProtokoll FDrucker;
+    ProtokollAusgabe *FAusgabe = &FDrucker;
     PasswortDialog FPasswort{this};
     std::unique_ptr<Uebertragungsrahmen> FRahmen;
     QMenu *FDebug = nullptr;

@@ -14,6 +14,9 @@ int main(int argc, char *argv[])
     platform::sys::initInstallation(app.arguments());
     foundation::QtUi qtUi;
     foundation::setUi(&qtUi);
+    // SEAM: the output engine's Qt device dialogs and text browser
+    // (installiere_qt_ausgabe of foundation/ui) are installed here once they
+    // are on main; until then an output job cannot be opened.
 
     // The window reads the installation's configuration as it is created.
     elster_app::TfElsterlinkMain fenster(app.arguments());

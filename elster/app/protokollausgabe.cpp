@@ -1,50 +1,25 @@
 #include "elster/app/protokollausgabe.h"
 
-#include "foundation/hdinit.h"
-#include "foundation/ui.h"
-#include "platform/sys/sys.h"
-
-#include <QDir>
-#include <QSaveFile>
-#include <QStringConverter>
-#include <QStringEncoder>
+#include "elster/core/protokoll.h"
+#include "foundation/ausgabe.h"
+#include "platform/text/codepage.h"
 
 namespace elster_app {
 
-bool BildschirmProtokoll::open(bool)
+using platform::text::CodePage;
+
+bool DruckerProtokoll::open(bool abbruchfenster)
 {
-    FZeilen.clear();
-    FOffen = true;
-    return true;
+    foundation::ausgabe3().setze_abbruchfenster(abbruchfenster);
+    return foundation::open_drucker();
 }
 
-void BildschirmProtokoll::line(const QString &text)
+void DruckerProtokoll::line(const QString &text)
 {
-    if (FOffen)
-        FZeilen.append(text);
+    const CodePage seite = elster::protokoll_ascii ? CodePage::Cp850 : CodePage::Windows1252;
+    foundation::druckeln(platform::text::encode(seite, text).left(255));
 }
 
-void BildschirmProtokoll::close()
-{
-    if (!FOffen)
-        return;
-    FOffen = false;
-    // In test mode the screen file has a fixed name and stays for the test.
-    QString ordner = foundation::konfPfad(7);
-    if (ordner.isEmpty())
-        ordner = QDir::tempPath();
-    FDatei = QDir(ordner).filePath(platform::sys::testMode() ? QStringLiteral("DRUCK.TMP")
-                                                               : QStringLiteral("DRUCK0.TMP"));
-    QSaveFile f(FDatei);
-    if (f.open(QIODevice::WriteOnly)) {
-        QStringEncoder latin(QStringConverter::Latin1);
-        for (const QString &z : std::as_const(FZeilen))
-            f.write(QByteArray(latin(z)) + "\r\n");
-        f.commit();
-    }
-    if (!platform::sys::testMode())
-        foundation::ui().message(QStringLiteral("Protokoll"), FZeilen.join(u'\n'),
-                                 foundation::MessageKind::Information);
-}
+void DruckerProtokoll::close() { foundation::close_drucker(); }
 
 } // namespace elster_app

@@ -1,12 +1,8 @@
 #pragma once
-// SEAM: the output job of a filing job's protocol. The suite's output engine
-// (open_drucker, druckeln, close_drucker) is being built in foundation; until
-// it is there the protocol goes to the screen file "DRUCK.TMP" in the
-// temporary folder konf[7] and is shown in a message window. Once the engine
-// is on main, BildschirmProtokoll is replaced by one that calls it.
+// The output job of a filing job's protocol. The program prints through the
+// suite's output engine (DruckerProtokoll); tests may record instead.
 
 #include <QString>
-#include <QStringList>
 
 namespace elster_app {
 
@@ -21,19 +17,13 @@ public:
     virtual void close() = 0;
 };
 
-class BildschirmProtokoll : public ProtokollAusgabe {
+// Through open_drucker, druckeln and close_drucker. Protocol lines that were
+// converted for DOS devices go out in the DOS code page, others in ANSI.
+class DruckerProtokoll : public ProtokollAusgabe {
 public:
     bool open(bool abbruchfenster) override;
     void line(const QString &text) override;
     void close() override;
-
-    // The file the last job wrote.
-    QString datei() const { return FDatei; }
-
-private:
-    QStringList FZeilen;
-    QString FDatei;
-    bool FOffen = false;
 };
 
 } // namespace elster_app

@@ -5,6 +5,8 @@
 #include "elster/core/protokoll.h"
 #include "elster/core/status.h"
 #include "elster/app/startwerte.h"
+#include "foundation/ausgabe.h"
+#include "foundation/tests/ausgabe_doubles.h"
 #include "foundation/tests/installation.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,9 @@ protected:
         app();
         qputenv("AUTOTEST", "1");
         foundation::lies_konfig();
+        foundation::lies_flags();
+        foundation::lies_flaguser();
+        ASSERT_TRUE(foundation::ausgabe_starten());
         setze_startwerte({QStringLiteral("elsterlink")});
         elster::einstellungen = {};
         elster::protokoll_liste.clear();
@@ -81,12 +86,20 @@ protected:
     AbbruchDialog dialog;
 };
 
-// A job of ten steps that writes a few protocol lines: in test mode the
-// screen file stays and holds exactly the protocol.
+// A job of ten steps that writes a few protocol lines: the user chooses the
+// screen, and in test mode the screen file stays and holds the protocol.
 TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
 {
-    BildschirmProtokoll bildschirm;
-    Uebertragungsrahmen rahmen(bildschirm, dialog);
+    foundation::test::FakeDialoge geraete;
+    geraete.wahl.ok = true;
+    geraete.wahl.bildschirm = true;
+    foundation::test::FakeBrowser browser;
+    foundation::AusgabeUmgebung &u = foundation::ausgabe3().umgebung();
+    u.dialoge = &geraete;
+    u.browser = &browser;
+
+    DruckerProtokoll drucker;
+    Uebertragungsrahmen rahmen(drucker, dialog);
     QString status;
     Uebertragungsrahmen::Auftrag auftrag;
     auftrag.schritte = 10;
@@ -103,19 +116,42 @@ TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
     };
     auftrag.status_schreiben = [&] { status = QChar::fromLatin1(naht::uebertragungsstatus); };
 
-    EXPECT_TRUE(rahmen.fuehre_aus(auftrag));
+    const bool ok = rahmen.fuehre_aus(auftrag);
+    u.dialoge = nullptr;
+    u.browser = nullptr;
+    ASSERT_TRUE(ok);
 
     EXPECT_EQ(status, QStringLiteral("2")); // from the preparation
-    EXPECT_EQ(bildschirm.datei(), inst.file(QStringLiteral("Zorvi/Temp/DRUCK.TMP")));
-    EXPECT_EQ(lies(bildschirm.datei()), lies(QStringLiteral(TEST_DATA_DIR "/jobrahmen_protokoll.txt")));
+    // The device was asked for, without the print-abort window.
+    EXPECT_EQ(geraete.aufrufe, QStringList{"liste"});
+    const QString datei = foundation::ausgabe3().bildschirmdatei();
+    EXPECT_EQ(QFileInfo(datei).fileName(), QStringLiteral("DRUCK.TMP"));
+    EXPECT_EQ(browser.pfad, datei);
+    const QByteArray ist = lies(datei);
+    EXPECT_EQ(ist, lies(QStringLiteral(TEST_DATA_DIR "/jobrahmen_protokoll.txt")));
+    // Kept beside the test for a look at a difference.
+    QFile kopie(QStringLiteral(TEST_BINARY_DIR "/jobrahmen_protokoll.ist"));
+    if (kopie.open(QIODevice::WriteOnly))
+        kopie.write(ist);
     EXPECT_TRUE(elster::protokoll_liste.isEmpty());
     EXPECT_TRUE(elster::protokoll_ascii);
     EXPECT_FALSE(rahmen.laeuft());
     // Progress: the bar opens at step 1 of 10, the job's step 2 follows.
     EXPECT_EQ(inst.ui().events, (QStringList{"bar|Bitte haben Sie etwas Geduld...", "percent|10", "percent|20",
                                              "close"}));
-    // Test mode shows no window with the protocol.
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Without a device dialog (or when the user cancels it) no output job opens.
+TEST_F(Rahmen, EngineWithoutDeviceChoiceOpensNoJob)
+{
+    DruckerProtokoll drucker;
+    Uebertragungsrahmen rahmen(drucker, dialog);
+    bool schritte = false;
+    Uebertragungsrahmen::Auftrag auftrag;
+    auftrag.ausfuehren = [&] { schritte = true; };
+    EXPECT_FALSE(rahmen.fuehre_aus(auftrag));
+    EXPECT_FALSE(schritte);
 }
 
 TEST_F(Rahmen, StepsThatThrowStillWriteStatusAndProtocol)
