@@ -14,6 +14,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <malloc.h>
+
+#include <cmath>
+
 namespace platform::print {
 
 QStringList druckernamen() { return QPrinterInfo::availablePrinterNames(); }
@@ -151,6 +155,16 @@ QString Druckauftrag::beendeDokument()
 
 QString Druckauftrag::ausgebenPdf()
 {
+    // Qt's PDF engine compresses every page through two fresh buffers of
+    // several megabytes; with glibc's default trimming each page gives the
+    // memory back to the system and faults it in again, which costs more than
+    // the drawing. Keep freed memory in the heap instead.
+    static const bool heapBehalten = [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        return true;
+    }();
+    (void)heapBehalten;
     QPdfWriter w(pdf_);
     w.setResolution(a_.aufloesung);
     w.setPageLayout(a4(quer_));
@@ -222,10 +236,17 @@ void Druckauftrag::setzeSchrift(const Schrift &f)
     }
     qfont_ = qtSchrift(f, a_.aufloesung);
     fm_ = std::make_unique<QFontMetrics>(qfont_);
+    raw_ = QRawFont::fromFont(qfont_);
     metrik_ = messeSchrift(qfont_);
 }
 
-int Druckauftrag::textbreite(const QString &text) const { return fm_ ? fm_->horizontalAdvance(text) : 0; }
+int Druckauftrag::textbreite(const QString &text) const
+{
+    const Glyphen g = glyphen(raw_, text);
+    if (g.vollstaendig)
+        return int(std::lround(g.breite));
+    return fm_ ? fm_->horizontalAdvance(text) : 0;
+}
 
 void Druckauftrag::text(int x, int y, const QString &text)
 {

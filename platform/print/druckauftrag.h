@@ -11,6 +11,7 @@
 #include "platform/print/seite.h"
 
 #include <QFont>
+#include <QRawFont>
 #include <QStringList>
 
 #include <memory>
@@ -88,6 +89,7 @@ private:
     Schrift schrift_;
     int schriftIndex_ = -1;
     QFont qfont_;
+    QRawFont raw_;
     std::unique_ptr<class QFontMetrics> fm_;
     Schriftmetrik metrik_;
     BildSpeicher bilder_;

@@ -60,4 +60,39 @@ Schriftmetrik messeSchrift(const QFont &font)
     return m;
 }
 
+Glyphen glyphen(const QRawFont &font, const QString &text)
+{
+    Glyphen g;
+    if (!font.isValid()) {
+        g.vollstaendig = false;
+        return g;
+    }
+    g.indizes = font.glyphIndexesForString(text);
+    for (int i = 0; i < g.indizes.size(); ++i)
+        if (g.indizes[i] == 0) {
+            g.vollstaendig = false;
+            return g;
+        }
+    const QList<QPointF> vorschub = font.advancesForGlyphIndexes(g.indizes, QRawFont::KernedAdvances);
+    g.positionen.reserve(vorschub.size());
+    qreal x = 0;
+    for (const QPointF &v : vorschub) {
+        g.positionen.append(QPointF(x, 0));
+        x += v.x();
+    }
+    g.breite = x;
+    return g;
+}
+
+QGlyphRun glyphenlauf(const QRawFont &raw, const QFont &font, const Glyphen &g)
+{
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(g.indizes);
+    run.setPositions(g.positionen);
+    run.setUnderline(font.underline());
+    run.setStrikeOut(font.strikeOut());
+    return run;
+}
+
 } // namespace platform::print

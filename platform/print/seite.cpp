@@ -50,17 +50,34 @@ void zeichneSeite(QPainter &p, const Aufzeichnung &a, int nr, BildSpeicher &bild
             p.drawImage(ziel, img);
         }
     }
+    // Fonts of the job, built when first drawn.
+    std::vector<std::pair<QFont, QRawFont>> fonts(a.schriften.size());
+    std::vector<bool> gebaut(a.schriften.size(), false);
     int schriftAktiv = -1;
     for (const Zeichenbefehl &b : s.befehle) {
         switch (b.art) {
         case Zeichenbefehl::Art::Text:
-            if (b.schrift != schriftAktiv && b.schrift >= 0 && b.schrift < int(a.schriften.size())) {
+        {
+            if (b.schrift < 0 || b.schrift >= int(a.schriften.size()))
+                break;
+            if (!gebaut[b.schrift]) {
+                const QFont f = qtSchrift(a.schriften[b.schrift], a.aufloesung);
+                fonts[b.schrift] = {f, QRawFont::fromFont(f)};
+                gebaut[b.schrift] = true;
+            }
+            const auto &[font, raw] = fonts[b.schrift];
+            if (b.schrift != schriftAktiv) {
                 schriftAktiv = b.schrift;
-                p.setFont(qtSchrift(a.schriften[b.schrift], a.aufloesung));
+                p.setFont(font);
                 p.setPen(farbeAus(a.schriften[b.schrift].farbe));
             }
-            p.drawText(QPoint(b.x, b.y), b.text);
+            const Glyphen g = glyphen(raw, b.text);
+            if (g.vollstaendig)
+                p.drawGlyphRun(QPointF(b.x, b.y), glyphenlauf(raw, font, g));
+            else
+                p.drawText(QPoint(b.x, b.y), b.text);
             break;
+        }
         case Zeichenbefehl::Art::Linie: {
             QPen pen(Qt::black);
             pen.setWidth(std::max(1, b.dicke));
