@@ -1,5 +1,6 @@
 #include "foundation/winprn.h"
 
+#include "foundation/hdinit.h"
 #include "foundation/ui.h"
 #include "platform/text/codepage.h"
 
@@ -238,7 +239,8 @@ void Print32::drucke_bilddatei(const QString &datei)
         return;
     // Drawn under the page's text: the picture darkens the text only where it
     // has ink, as the original "source AND destination" copy did.
-    g_.hintergrundbild(datei, bild_eigene_groesse);
+    // Per-user switch 14 ("flaguser.dat"): the picture at its own size.
+    g_.hintergrundbild(datei, fu_spalte14);
 }
 
 void Print32::zuruecksetzen(bool kopien, bool querformat)

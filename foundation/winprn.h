@@ -36,9 +36,6 @@ public:
     QByteArray druck_titel;
     // Where output for a record named "#XPS" goes (a PDF file).
     QString xpsDatei = QStringLiteral("ZORVI.PDF");
-    // Per-user switches (columns 11 and 14 of "flaguser.dat"): 14 draws the
-    // page picture at its own size instead of the page size.
-    bool bild_eigene_groesse = false;
 
     // The print-service printer of a record's device name: the name itself,
     // else the same name ignoring case, else with blanks as "_"; empty when

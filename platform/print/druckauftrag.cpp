@@ -49,16 +49,14 @@ Druckauftrag::~Druckauftrag() = default;
 
 bool Druckauftrag::waehleDrucker(const QString &name)
 {
-    const QString n = name.isEmpty() ? standarddrucker() : name;
-    if (!name.isEmpty() && !QPrinterInfo::printerInfo(name).isNull()) {
-        drucker_ = name;
-        return true;
-    }
     if (name.isEmpty()) {
-        drucker_ = n;
+        drucker_ = standarddrucker();
         return true;
     }
-    return false;
+    if (QPrinterInfo::printerInfo(name).isNull())
+        return false;
+    drucker_ = name;
+    return true;
 }
 
 void Druckauftrag::setzeQuerformat(bool quer)

@@ -1,6 +1,7 @@
 // The Windows printer access on a recording back end: the text device, the
 // graphic elements of a line, printer selection and paper bins.
 
+#include "foundation/hdinit.h"
 #include "foundation/ui.h"
 #include "foundation/winprn.h"
 #include "platform/print/druckauftrag.h"
@@ -182,10 +183,19 @@ TEST_F(Print32Test, PagePictureIsKeptUnderThePageAndMissingFilesAreIgnored)
     p32.schreibeText("Text");
     p32.drucke_bilddatei(datei);
     EXPECT_EQ(geraet.aufzeichnung().seiten.back().hintergrund, datei);
+    EXPECT_FALSE(geraet.aufzeichnung().seiten.back().hintergrundEigeneGroesse);
 
     // Drawn first: the text stays black on the grey page.
     const QImage bild = platform::print::seitenbild(geraet.aufzeichnung(), 0, 600);
     EXPECT_NEAR(qGray(bild.pixel(300, 500)), qGray(QColor(Qt::gray).rgb()), 3);
+
+    // Per-user switch 14: the picture keeps its own pixel size.
+    foundation::fu_spalte14 = true;
+    p32.drucke_bilddatei(datei);
+    foundation::fu_spalte14 = false;
+    EXPECT_TRUE(geraet.aufzeichnung().seiten.back().hintergrundEigeneGroesse);
+    const QImage klein = platform::print::seitenbild(geraet.aufzeichnung(), 0, 600);
+    EXPECT_EQ(qGray(klein.pixel(300, 500)), 255);
 }
 
 } // namespace
