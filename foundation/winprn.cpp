@@ -2,6 +2,7 @@
 
 #include "foundation/hdinit.h"
 #include "foundation/ui.h"
+#include "platform/sys/hostinfo.h"
 #include "platform/text/codepage.h"
 
 #include <QFileInfo>
@@ -21,6 +22,8 @@ QByteArray ohneBlanks(const QByteArray &b) { return b.trimmed(); }
 void hinweis(const QString &text) { ui().message(QStringLiteral("Drucker"), text, MessageKind::Warning); }
 
 } // namespace
+
+bool ist_terminalsitzung() { return platform::sys::hostinfo::remoteSitzung(); }
 
 int punkte300(int n, int aufloesung) { return int(std::trunc(double(n) * aufloesung / 300.0 + 0.5)); }
 

@@ -28,6 +28,13 @@ inline std::array<GrafikEintrag, 256> grafiktabelle;
 // trunc(n × resolution / 300 + 0.5).
 int punkte300(int n, int aufloesung);
 
+// Every system here behaves as the NT family did: a printer that is already
+// current is not selected again.
+inline bool ist_windows_nt() { return true; }
+// A remote session (the print service's printers are the same in it, so the
+// record's port is used as it is).
+bool ist_terminalsitzung();
+
 class Print32 : public WindowsDrucker {
 public:
     explicit Print32(platform::print::DruckGeraet &geraet);
