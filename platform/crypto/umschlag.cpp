@@ -120,6 +120,17 @@ bool erzeuge_des3_schluessel(QByteArray &schluessel, QByteArray &iv)
     return true;
 }
 
+bool erzeuge_zufall(QByteArray &daten, int n)
+{
+    daten = QByteArray(n, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(daten.data()), n) != 1) {
+        daten.clear();
+        clearErrors();
+        return false;
+    }
+    return true;
+}
+
 Fehler verschluessele_umschlag(const QByteArray &inhalt, const QByteArray &schluessel, const QByteArray &iv,
                                const QList<Zertifikat> &empfaenger, QByteArray &der)
 {

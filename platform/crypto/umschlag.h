@@ -18,6 +18,9 @@ constexpr int kDes3IvLaenge = 8;
 // A random Triple-DES key (odd parity) and IV. False when the random source fails.
 bool erzeuge_des3_schluessel(QByteArray &schluessel, QByteArray &iv);
 
+// n random bytes from the system's generator. False when it fails.
+bool erzeuge_zufall(QByteArray &daten, int n);
+
 // Encrypts the content under key and iv and wraps the key for each recipient.
 // Result: DER bytes of a ContentInfo of type envelopedData.
 Fehler verschluessele_umschlag(const QByteArray &inhalt, const QByteArray &schluessel,
