@@ -65,8 +65,10 @@ bool entschluessele_text(const QString &text, bool mitSessionkey, const Transfer
         f = cr::entschluessele_mit_privatschluessel(der, cr::Zertifikat::ausDer(s.transportZertifikat), key, gz);
     }
     QByteArray plain;
+    // A wrong key now and then passes the padding check; the gzip check
+    // catches it, and it is the same failure for the user.
     if (f == cr::Fehler::Keiner && !cr::entpacke_gzip(gz, plain))
-        f = cr::Fehler::Gzip;
+        f = cr::Fehler::InhaltEntschluesselung;
     if (f != cr::Fehler::Keiner) {
         const QString name = sb_fehlername(cr::code(f));
         protokoll << QStringLiteral("Fehler beim entschlüsseln (Fehler : ") + name + QLatin1Char(')');
