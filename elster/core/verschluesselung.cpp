@@ -277,6 +277,11 @@ bool werte_antwort_aus(const QByteArray &antworttext, int art, const QString &zi
     ersetze(text, "&amp;quot;", "\"");
     ersetze(text, "&amp;apos;", "\"");
     ersetze(text, "&apos;", "\"");
+    // The serialisation escaped the decrypted XML's own entities a second
+    // time; undo that too, or an '&' of the answer would be stored as "&amp;amp;".
+    ersetze(text, "&amp;amp;", "&amp;");
+    ersetze(text, "&amp;lt;", "&lt;");
+    ersetze(text, "&amp;gt;", "&gt;");
     QString fehler;
     if (!schreibe_datei(zieldatei, text, fehler)) {
         protokoll << fehler;
