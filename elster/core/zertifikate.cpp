@@ -1,6 +1,10 @@
 #include "elster/core/zertifikate.h"
 
+#include "elster/core/sb_fehler.h"
+
 #include "foundation/ui.h"
+
+#include <QFileInfo>
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +64,14 @@ QString verwendung_text(std::optional<unsigned> ku)
 ZertifikatsWahl::ZertifikatsWahl(cr::ZertifikatsSpeicher speicher) : speicher_(std::move(speicher)) {}
 
 void ZertifikatsWahl::laden(const cr::ZertifikatsSpeicher::PasswortQuelle &passwort) { speicher_.laden(passwort); }
+
+QStringList ZertifikatsWahl::fehlermeldungen() const
+{
+    QStringList r;
+    for (const cr::SpeicherFehler &f : speicher_.fehler())
+        r << QFileInfo(f.datei).fileName() + QStringLiteral(": ") + sb_fehlertext(cr::code(f.fehler));
+    return r;
+}
 
 QList<ZertifikatZeile> ZertifikatsWahl::zeilen() const
 {

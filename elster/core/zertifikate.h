@@ -43,6 +43,9 @@ public:
     platform::crypto::ZertifikatsSpeicher &speicher() { return speicher_; }
     // Reads the store; protected files ask the password source.
     void laden(const platform::crypto::ZertifikatsSpeicher::PasswortQuelle &passwort = {});
+    // One line per store file that could not be read: file name and the
+    // crypto error text (a wrong PKCS#12 password gives the password hint).
+    QStringList fehlermeldungen() const;
     // Rows of the certificates whose key usage includes the digital signature.
     QList<ZertifikatZeile> zeilen() const;
 

@@ -4,7 +4,11 @@ namespace platform::crypto {
 
 QByteArray base64_mit_zeilen(const QByteArray &daten, int zeilenlaenge)
 {
-    const QByteArray b = daten.toBase64();
+    return zeilen_umbrechen(daten.toBase64(), zeilenlaenge);
+}
+
+QByteArray zeilen_umbrechen(const QByteArray &b, int zeilenlaenge)
+{
     QByteArray out;
     out.reserve(b.size() + b.size() / zeilenlaenge + 1);
     for (qsizetype i = 0; i < b.size(); i += zeilenlaenge) {

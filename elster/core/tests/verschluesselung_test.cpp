@@ -172,8 +172,9 @@ TEST_F(Verschluesselung, AnswerFailures)
         EXPECT_FALSE(werte_antwort_aus(f.antwort.toUtf8(), 1, dir->filePath("nie.xml"), s, protokoll));
         EXPECT_EQ(protokoll, f.protokoll);
         EXPECT_EQ(ui.events.size(), f.meldungen);
-        if (f.meldungen)
+        if (f.meldungen) {
             EXPECT_TRUE(ui.events[0].endsWith("Fehler beim entschlüsseln ( Fehler : 8197 CONTENT_DECRYPTION_FAILED)"));
+        }
         EXPECT_FALSE(QFile::exists(dir->filePath("nie.xml")));
     }
 }

@@ -71,3 +71,21 @@ TEST(Zertifikatswahl, RowsUsageTextsAndLookupByChosenName)
     EXPECT_EQ(verwendung_text(cr::DecipherOnly | cr::KeyTransport | cr::CrlSigning),
               "Key Transport, CRL Signing, Decipher only");
 }
+
+TEST(Zertifikatswahl, WrongPkcs12PasswordGivesThePasswordHint)
+{
+    QTemporaryDir dir, tmp;
+    const auto t = testpki::erzeuge(tmp.path(), "sig", "Erika Muster", "digitalSignature");
+    ASSERT_EQ(testpki::openssl({"pkcs12", "-export", "-in", t.zertPem, "-inkey", t.schluesselPem, "-out",
+                                dir.filePath("signatur.pfx"), "-passout", "pass:richtig"})
+                  .exitCode,
+              0);
+    ZertifikatsWahl wahl{cr::ZertifikatsSpeicher(dir.path())};
+    wahl.laden([](const QString &) { return QByteArray("falsch"); });
+    EXPECT_TRUE(wahl.zeilen().isEmpty());
+    EXPECT_EQ(wahl.fehlermeldungen(),
+              QStringList{"signatur.pfx: Fehler beim Lesen Signatur. (eventuell falsches/fehlendes Passwort)"});
+    wahl.laden([](const QString &) { return QByteArray("richtig"); });
+    EXPECT_EQ(wahl.zeilen().size(), 1);
+    EXPECT_TRUE(wahl.fehlermeldungen().isEmpty());
+}

@@ -157,6 +157,9 @@ TfSelWinCert *erzeuge_zertifikatswahl(QWidget *owner, ZertifikatsWahl &wahl)
         pw.fill(QLatin1Char(' '));
         return r;
     });
+    if (const QStringList fehler = wahl.fehlermeldungen(); !fehler.isEmpty())
+        foundation::ui().message(QStringLiteral("Auswahl Zertifikat für ELSTER"), fehler.join(QLatin1Char('\n')),
+                                 foundation::MessageKind::Warning);
     return new TfSelWinCert(wahl, owner);
 }
 

@@ -90,6 +90,26 @@ TEST(Base64, LineFeedAfterEvery64Characters)
     }
 }
 
+TEST(Base64, LineRuleAt64And65Characters)
+{
+    struct Fall {
+        int laenge;
+        QByteArray erwartetesEnde;
+        int zeilen;
+    };
+    const Fall faelle[] = {{63, "A", 0}, {64, "A\n", 1}, {65, "A\nA", 1}, {128, "A\n", 2}, {129, "\nA", 2}};
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.laenge);
+        const QByteArray r = zeilen_umbrechen(QByteArray(f.laenge, 'A'));
+        EXPECT_TRUE(r.endsWith(f.erwartetesEnde));
+        EXPECT_EQ(r.count('\n'), f.zeilen);
+        EXPECT_EQ(r.size(), f.laenge + f.zeilen);
+        if (f.laenge > 64) {
+            EXPECT_EQ(r.indexOf('\n'), 64);
+        }
+    }
+}
+
 TEST(Base64, ReadingSkipsCrLfAndRefusesGarbage)
 {
     QByteArray out;
