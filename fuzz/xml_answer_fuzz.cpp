@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         s.sessionkey = QByteArray(24, '\x5a');
         return s;
     }();
-    QStringList protokoll;
+    elster::AufzeichnendesProtokoll protokoll;
     QByteArray aus;
     elster::entschluessele_elemente(bytes, aus, true, QStringLiteral("DatenTeil"), schluessel, protokoll);
     return 0;

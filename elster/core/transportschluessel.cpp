@@ -1,5 +1,6 @@
 #include "elster/core/transportschluessel.h"
 
+#include "elster/core/protokoll_zeilen.h"
 #include "elster/core/sb_fehler.h"
 
 #include "platform/crypto/base64.h"
@@ -17,36 +18,36 @@ namespace cr = platform::crypto;
 
 namespace {
 
-bool lies(const QString &pfad, QByteArray &daten, QStringList &protokoll)
+bool lies(const QString &pfad, QByteArray &daten, TransferProtokoll &protokoll)
 {
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly)) {
-        protokoll << QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(pfad, f.errorString());
+        zeilen(protokoll) << QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(pfad, f.errorString());
         return false;
     }
     daten = f.readAll();
     return true;
 }
 
-bool lade(const QString &cer, const QString &key, TransferSchluessel &s, QStringList &protokoll)
+bool lade(const QString &cer, const QString &key, TransferSchluessel &s, TransferProtokoll &protokoll)
 {
     const QString base64Fehler = sb_fehlertext(cr::code(cr::Fehler::Base64));
     if (!lies(cer, s.zertifikatDateiText, protokoll))
         return false;
     if (!cr::base64_lesen(s.zertifikatDateiText, s.transportZertifikat)) {
-        protokoll << QStringLiteral("Fehler beim Decodieren des öffentlichen Schlüssel") << base64Fehler;
+        zeilen(protokoll) << QStringLiteral("Fehler beim Decodieren des öffentlichen Schlüssel") << base64Fehler;
         return false;
     }
     if (!lies(key, s.schluesselDateiText, protokoll))
         return false;
     if (!cr::base64_lesen(s.schluesselDateiText, s.transportSchluessel)) {
-        protokoll << QStringLiteral("Fehler beim decodieren des privaten Schlüssel") << base64Fehler;
+        zeilen(protokoll) << QStringLiteral("Fehler beim decodieren des privaten Schlüssel") << base64Fehler;
         return false;
     }
     return true;
 }
 
-bool erzeuge(const QString &cer, const QString &key, TransferSchluessel &s, QStringList &protokoll,
+bool erzeuge(const QString &cer, const QString &key, TransferSchluessel &s, TransferProtokoll &protokoll,
              const QDateTime &jetzt)
 {
     QFile::remove(cer);
@@ -67,34 +68,34 @@ bool erzeuge(const QString &cer, const QString &key, TransferSchluessel &s, QStr
 
     s.transportZertifikat = z.der();
     if (s.transportZertifikat.isEmpty()) {
-        protokoll << QStringLiteral("Der öffentliche Schlüssel hat eine Länge von 0");
+        zeilen(protokoll) << QStringLiteral("Der öffentliche Schlüssel hat eine Länge von 0");
         return false;
     }
     s.zertifikatDateiText = cr::base64_mit_zeilen(s.transportZertifikat);
     if (s.zertifikatDateiText.isEmpty()) {
-        protokoll << QStringLiteral("Fehler beim Codieren des öffentlichen Schlüssel");
+        zeilen(protokoll) << QStringLiteral("Fehler beim Codieren des öffentlichen Schlüssel");
         return false;
     }
     QSaveFile f(cer);
     if (!f.open(QIODevice::WriteOnly) || f.write(s.zertifikatDateiText) != s.zertifikatDateiText.size()
         || !f.commit()) {
-        protokoll << QStringLiteral("Fehler beim Schreiben der Datei %1: %2").arg(cer, f.errorString());
+        zeilen(protokoll) << QStringLiteral("Fehler beim Schreiben der Datei %1: %2").arg(cer, f.errorString());
         return false;
     }
 
     s.transportSchluessel = k.derPkcs8();
     if (s.transportSchluessel.isEmpty()) {
-        protokoll << QStringLiteral("Der private Schlüssel hat eine Länge von 0");
+        zeilen(protokoll) << QStringLiteral("Der private Schlüssel hat eine Länge von 0");
         return false;
     }
     s.schluesselDateiText = cr::base64_mit_zeilen(s.transportSchluessel);
     if (s.schluesselDateiText.isEmpty()) {
-        protokoll << QStringLiteral("Fehler beim Codieren des privaten Schlüssel");
+        zeilen(protokoll) << QStringLiteral("Fehler beim Codieren des privaten Schlüssel");
         return false;
     }
     // The private key file is readable by the owner only.
     if (!cr::schreibe_private_datei(key, s.schluesselDateiText)) {
-        protokoll << QStringLiteral("Fehler beim Schreiben der Datei %1").arg(key);
+        zeilen(protokoll) << QStringLiteral("Fehler beim Schreiben der Datei %1").arg(key);
         return false;
     }
     return true;
@@ -103,7 +104,7 @@ bool erzeuge(const QString &cer, const QString &key, TransferSchluessel &s, QStr
 } // namespace
 
 bool ErzeugeTransportschluessel(const QString &arbeitsordner, bool keyErzeugen, TransferSchluessel &s,
-                                QStringList &protokoll, const QDateTime &jetzt)
+                                TransferProtokoll &protokoll, const QDateTime &jetzt)
 {
     const QDir dir(arbeitsordner);
     const QString cer = dir.filePath(kTransportZertifikatDatei);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "elster/core/verbindung_protokoll.h"
+
 namespace elster {
 
 inline const QString kTransportZertifikatDatei = QStringLiteral("zorvi.cer");
@@ -20,6 +22,6 @@ inline const QString kTransportSchluesselDatei = QStringLiteral("zorvi.key");
 // when keyErzeugen is on or a file is missing. jetzt is the creation time
 // (serial number "yyyyMMddhhss", validity from its midnight for 365 days).
 bool ErzeugeTransportschluessel(const QString &arbeitsordner, bool keyErzeugen, TransferSchluessel &s,
-                                QStringList &protokoll, const QDateTime &jetzt = QDateTime::currentDateTime());
+                                TransferProtokoll &protokoll, const QDateTime &jetzt = QDateTime::currentDateTime());
 
 } // namespace elster

@@ -1,10 +1,10 @@
 #include "elster/core/verschluesselung.h"
 
+#include "elster/core/protokoll_zeilen.h"
 #include "elster/core/sb_fehler.h"
 #include "elster/core/xml_dokument.h"
 #include "elster/core/xml_routinen.h"
 
-#include "foundation/ui.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
 #include "platform/crypto/umschlag.h"
@@ -45,12 +45,12 @@ QString text_aus_bytes(const QByteArray &b)
 
 // Decrypts one element text; false with the protocol lines of a failure.
 bool entschluessele_text(const QString &text, bool mitSessionkey, const TransferSchluessel &s, QString &klar,
-                         QStringList &protokoll)
+                         TransferProtokoll &protokoll)
 {
     QByteArray der;
     if (text.startsWith(QLatin1String("MI"))) {
         if (!cr::base64_lesen(text.toLatin1(), der)) {
-            protokoll << QStringLiteral("Fehler %1 beim base64 decodieren.").arg(cr::code(cr::Fehler::Base64));
+            zeilen(protokoll) << QStringLiteral("Fehler %1 beim base64 decodieren.").arg(cr::code(cr::Fehler::Base64));
             return false;
         }
     } else {
@@ -71,10 +71,8 @@ bool entschluessele_text(const QString &text, bool mitSessionkey, const Transfer
         f = cr::Fehler::InhaltEntschluesselung;
     if (f != cr::Fehler::Keiner) {
         const QString name = sb_fehlername(cr::code(f));
-        protokoll << QStringLiteral("Fehler beim entschlüsseln (Fehler : ") + name + QLatin1Char(')');
-        foundation::ui().message(QStringLiteral("Elsterlink"),
-                                 QStringLiteral("Fehler beim entschlüsseln ( Fehler : ") + name + QLatin1Char(')'),
-                                 foundation::MessageKind::Error);
+        zeilen(protokoll) << QStringLiteral("Fehler beim entschlüsseln (Fehler : ") + name + QLatin1Char(')');
+        protokoll.zeige_fehler(QStringLiteral("Fehler beim entschlüsseln ( Fehler : ") + name + QLatin1Char(')'));
         return false;
     }
     klar = text_aus_bytes(plain);
@@ -85,7 +83,7 @@ struct Durchlauf {
     QString name;
     bool mitSessionkey;
     const TransferSchluessel &s;
-    QStringList &protokoll;
+    TransferProtokoll &protokoll;
     bool gefunden = false;
 };
 
@@ -134,27 +132,27 @@ void ersetze(QByteArray &t, const char *von, const char *nach) { t.replace(von, 
 void entschluessele_paket(const QByteArray &text, QByteArray &aus, const char *was, const char *base64Text,
                           const char *decodeText, const char *entpackText,
                           const std::function<cr::Fehler(const QByteArray &, QByteArray &)> &entschluessele,
-                          QStringList &protokoll)
+                          TransferProtokoll &protokoll)
 {
     aus.clear();
     if (text.trimmed().isEmpty()) {
-        protokoll << QStringLiteral("Fehler: %1 leer ?").arg(QLatin1String(was));
+        zeilen(protokoll) << QStringLiteral("Fehler: %1 leer ?").arg(QLatin1String(was));
         return;
     }
     QByteArray der;
     if (!cr::base64_lesen(text.trimmed(), der)) {
         const int c = cr::code(cr::Fehler::Base64);
-        protokoll << QString::fromUtf8(base64Text) + fehlercode_hex(c) << sb_fehlertext(c);
+        zeilen(protokoll) << QString::fromUtf8(base64Text) + fehlercode_hex(c) << sb_fehlertext(c);
         return;
     }
     QByteArray gz;
     if (const cr::Fehler f = entschluessele(der, gz); f != cr::Fehler::Keiner) {
-        protokoll << QString::fromUtf8(decodeText) + fehlercode_hex(cr::code(f)) + QLatin1Char('\n')
+        zeilen(protokoll) << QString::fromUtf8(decodeText) + fehlercode_hex(cr::code(f)) + QLatin1Char('\n')
                 + sb_fehlertext(cr::code(f));
         return;
     }
     if (!cr::entpacke_gzip(gz, aus)) {
-        protokoll << QString::fromUtf8(entpackText)
+        zeilen(protokoll) << QString::fromUtf8(entpackText)
                   << QStringLiteral("Die entschlüsselten Daten sind kein gültiges gzip-Format.");
         aus.clear();
     }
@@ -162,40 +160,40 @@ void entschluessele_paket(const QByteArray &text, QByteArray &aus, const char *w
 
 } // namespace
 
-bool codiere_datenteil(TransferSchluessel &s, const QString &zertifikatsdatei, QStringList &protokoll)
+bool codiere_datenteil(TransferSchluessel &s, const QString &zertifikatsdatei, TransferProtokoll &protokoll)
 {
     QFile f(zertifikatsdatei);
     if (!f.open(QIODevice::ReadOnly)) {
-        protokoll << QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(zertifikatsdatei, f.errorString());
+        zeilen(protokoll) << QStringLiteral("Fehler beim Lesen der Datei %1: %2").arg(zertifikatsdatei, f.errorString());
         return false;
     }
     QByteArray der;
     if (!cr::base64_lesen(f.readAll(), der)) {
         const int c = cr::code(cr::Fehler::Base64);
-        protokoll << QStringLiteral("Fehler #") + fehlercode_hex(c) + QStringLiteral(" beim codieren Datenteil")
+        zeilen(protokoll) << QStringLiteral("Fehler #") + fehlercode_hex(c) + QStringLiteral(" beim codieren Datenteil")
                   << sb_fehlertext(c);
         return false;
     }
     s.finanzamtZertifikat = der;
     s.finanzamtZertifikatGelesen = true;
-    protokoll << QStringLiteral("Finanzamt Zertifikat eingelesen");
+    zeilen(protokoll) << QStringLiteral("Finanzamt Zertifikat eingelesen");
     return true;
 }
 
-bool erzeuge_sessionkey(TransferSchluessel &s, QStringList &protokoll)
+bool erzeuge_sessionkey(TransferSchluessel &s, TransferProtokoll &protokoll)
 {
     if (!cr::erzeuge_des3_schluessel(s.sessionkey, s.iv)) {
-        protokoll << QStringLiteral("Sessionkey konnte nicht erzeugt werden. Verschlüsselung nicht möglich");
+        zeilen(protokoll) << QStringLiteral("Sessionkey konnte nicht erzeugt werden. Verschlüsselung nicht möglich");
         return false;
     }
     return true;
 }
 
-bool verschluessele_tag(const TransferSchluessel &s, QByteArray &text, const QString &tagname, QStringList &protokoll)
+bool verschluessele_tag(const TransferSchluessel &s, QByteArray &text, const QString &tagname, TransferProtokoll &protokoll)
 {
     QByteArray gz;
     if (!cr::packe_gzip(text, gz)) {
-        protokoll << QStringLiteral("Fehler beim packen des Tag ") + tagname
+        zeilen(protokoll) << QStringLiteral("Fehler beim packen des Tag ") + tagname
                   << QStringLiteral("Interner Fehler der Komprimierung");
         return false;
     }
@@ -209,14 +207,14 @@ bool verschluessele_tag(const TransferSchluessel &s, QByteArray &text, const QSt
         f = fa.gueltig() ? cr::verschluessele_umschlag(gz, s.sessionkey, iv, {fa}, der) : cr::Fehler::KeineEmpfaenger;
     }
     if (f != cr::Fehler::Keiner) {
-        protokoll << QStringLiteral("Fehler beim Codieren Tag ") + tagname + QStringLiteral(" #")
+        zeilen(protokoll) << QStringLiteral("Fehler beim Codieren Tag ") + tagname + QStringLiteral(" #")
                 + fehlercode_hex(cr::code(f)) + QLatin1Char('\n') + sb_fehlertext(cr::code(f))
                   << gescheitert;
         return false;
     }
     const QByteArray b64 = cr::base64_mit_zeilen(der);
     if (b64.isEmpty()) {
-        protokoll << gescheitert;
+        zeilen(protokoll) << gescheitert;
         return false;
     }
     text = b64;
@@ -224,17 +222,17 @@ bool verschluessele_tag(const TransferSchluessel &s, QByteArray &text, const QSt
 }
 
 bool entschluessele_elemente(const QByteArray &ein, QByteArray &aus, bool mitSessionkey, const QString &elementname,
-                             const TransferSchluessel &s, QStringList &protokoll)
+                             const TransferSchluessel &s, TransferProtokoll &protokoll)
 {
     aus.clear();
     XmlDokument doc;
     if (!doc.laden(ein)) {
-        protokoll << doc.fehler();
+        zeilen(protokoll) << doc.fehler();
         return false;
     }
     const QString wurzel = doc.wurzel().lokalerName();
     if (wurzel != QLatin1String("Elster")) {
-        protokoll << kStruktur << QStringLiteral("\"Elster\" erwartet, ") + wurzel + QStringLiteral(" gefunden.");
+        zeilen(protokoll) << kStruktur << QStringLiteral("\"Elster\" erwartet, ") + wurzel + QStringLiteral(" gefunden.");
         return false;
     }
     Durchlauf d{elementname, mitSessionkey, s, protokoll};
@@ -244,22 +242,22 @@ bool entschluessele_elemente(const QByteArray &ein, QByteArray &aus, bool mitSes
 }
 
 bool werte_antwort_aus(const QByteArray &antworttext, int art, const QString &zieldatei, const TransferSchluessel &s,
-                       QStringList &protokoll)
+                       TransferProtokoll &protokoll)
 {
     if (antworttext.trimmed().isEmpty()) {
-        protokoll << QStringLiteral("Die Rückantwort der Finanzverwaltung ist leer");
+        zeilen(protokoll) << QStringLiteral("Die Rückantwort der Finanzverwaltung ist leer");
         return false;
     }
     QByteArray text;
     if (!entschluessele_elemente(antworttext, text, true, QStringLiteral("DatenLieferant"), s, protokoll)) {
-        protokoll << QStringLiteral("Fehler beim erzeugen Tag Datenlieferant");
+        zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen Tag Datenlieferant");
         return false;
     }
     ersetze(text, "&lt;", "<");
     ersetze(text, "&gt;", ">");
     QByteArray text2;
     if (!entschluessele_elemente(text, text2, true, QStringLiteral("DatenTeil"), s, protokoll)) {
-        protokoll << QStringLiteral("Fehler beim erzeugen DatenTeil");
+        zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen DatenTeil");
         return false;
     }
     text = text2;
@@ -267,7 +265,7 @@ bool werte_antwort_aus(const QByteArray &antworttext, int art, const QString &zi
         ersetze(text, "&lt;", "<");
         ersetze(text, "&gt;", ">");
         if (!entschluessele_elemente(text, text2, false, QStringLiteral("Nutzdaten"), s, protokoll)) {
-            protokoll << QStringLiteral("Fehler beim erzeugen Tag Nutzdaten");
+            zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen Tag Nutzdaten");
             return false;
         }
         text = text2;
@@ -284,24 +282,24 @@ bool werte_antwort_aus(const QByteArray &antworttext, int art, const QString &zi
     ersetze(text, "&amp;gt;", "&gt;");
     QString fehler;
     if (!schreibe_datei(zieldatei, text, fehler)) {
-        protokoll << fehler;
+        zeilen(protokoll) << fehler;
         return false;
     }
     return true;
 }
 
-bool speichere_antwort(const QByteArray &antworttext, const QString &dateiname, QStringList &protokoll)
+bool speichere_antwort(const QByteArray &antworttext, const QString &dateiname, TransferProtokoll &protokoll)
 {
     QString fehler;
     if (!schreibe_datei(dateiname, antworttext, fehler)) {
-        protokoll << QStringLiteral("Fehler beim Speichern Antwortdatei") + QLatin1Char('\n') + fehler;
+        zeilen(protokoll) << QStringLiteral("Fehler beim Speichern Antwortdatei") + QLatin1Char('\n') + fehler;
         return false;
     }
     return true;
 }
 
 void entschluessele_datenteil(const QByteArray &text, QByteArray &aus, const TransferSchluessel &s,
-                              QStringList &protokoll)
+                              TransferProtokoll &protokoll)
 {
     entschluessele_paket(
         text, aus, "Datenteil", "Fehler beim decodieren Datenteil #", "Fehler beim Decodieren Datenteil #",
@@ -311,11 +309,11 @@ void entschluessele_datenteil(const QByteArray &text, QByteArray &aus, const Tra
 }
 
 void entschluessele_datenpaket(const QByteArray &text, QByteArray &aus,
-                               const std::optional<cr::SpeicherEintrag> &zertifikat, QStringList &protokoll)
+                               const std::optional<cr::SpeicherEintrag> &zertifikat, TransferProtokoll &protokoll)
 {
     aus.clear();
     if (!zertifikat || !zertifikat->hatPrivatenSchluessel()) {
-        protokoll << QStringLiteral("Fehler : Konnte Zertifikat nicht lesen!");
+        zeilen(protokoll) << QStringLiteral("Fehler : Konnte Zertifikat nicht lesen!");
         return;
     }
     entschluessele_paket(
@@ -389,17 +387,17 @@ bool lies_dtstatus(const QString &datei, QString &testmerker, QString &fehler)
     return true;
 }
 
-void lies_antwort_ticket(const QString &datei, QString &ticket, QStringList &protokoll)
+void lies_antwort_ticket(const QString &datei, QString &ticket, TransferProtokoll &protokoll)
 {
     ticket.clear();
     XmlDokument doc;
     if (!doc.ladenDatei(datei)) {
-        protokoll << doc.fehler();
+        zeilen(protokoll) << doc.fehler();
         return;
     }
     const QString wurzel = doc.wurzel().lokalerName();
     if (wurzel != QLatin1String("Elster")) {
-        protokoll << kStruktur << QStringLiteral("\"Elster\" erwartet, ") + wurzel + QStringLiteral(" gefunden.");
+        zeilen(protokoll) << kStruktur << QStringLiteral("\"Elster\" erwartet, ") + wurzel + QStringLiteral(" gefunden.");
         return;
     }
     tiefensuche(doc.wurzel(), [&](const XmlElement &e) {

@@ -118,17 +118,19 @@ void suche_tagwert(const XmlElement &element, const QString &name, QString &erge
     }
 }
 
-bool lade_xml_datei(XmlDokument &dokument, const QString &pfad, const QString &erwartet)
+bool lade_xml_datei(XmlDokument &dokument, const QString &pfad, const QString &erwartet,
+                    TransferProtokoll &protokoll)
 {
     if (!dokument.ladenDatei(pfad)) {
-        zeige(dokument.fehler());
+        protokoll.zeige_fehler(dokument.fehler().left(kKurz));
         return false;
     }
     const QString gefunden = dokument.wurzel().lokalerName();
     if (gefunden == erwartet)
         return true;
-    zeige(QStringLiteral("Das Dokument enthält nicht die erwartete Struktur.") + QLatin1Char('\n') + QLatin1Char('"')
-          + erwartet + QLatin1Char('"') + QStringLiteral(" erwartet, ") + gefunden + QStringLiteral(" gefunden."));
+    protokoll.zeige_fehler(QStringLiteral("Das Dokument enthält nicht die erwartete Struktur.") + QLatin1Char('\n') + QLatin1Char('"')
+          + erwartet + QLatin1Char('"') + QStringLiteral(" erwartet, ") + gefunden
+                           + QStringLiteral(" gefunden."));
     dokument.schliessen();
     return false;
 }

@@ -7,6 +7,7 @@
 // writes it out. Every value is escaped exactly once by the writer, so callers
 // pass plain text, never pre-escaped text.
 
+#include "elster/core/verbindung_protokoll.h"
 #include "elster/core/xml_dokument.h"
 
 #include <QString>
@@ -36,8 +37,9 @@ QString lies_attribut(const XmlElement &element, const QString &name);
 void suche_tagwert(const XmlElement &element, const QString &name, QString &ergebnis);
 
 // Loads the file; true when the root's local name equals erwartet. Otherwise
-// the user is told why and the document is inactive.
-bool lade_xml_datei(XmlDokument &dokument, const QString &pfad, const QString &erwartet);
+// the user is told why (zeige_fehler) and the document is inactive.
+bool lade_xml_datei(XmlDokument &dokument, const QString &pfad, const QString &erwartet,
+                    TransferProtokoll &protokoll);
 void setze_tagtext(XmlElement element, const QString &text, const QString &elementname);
 
 QString datum_aus_jjjjmmtt(const QString &text);

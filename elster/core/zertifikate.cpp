@@ -1,8 +1,8 @@
 #include "elster/core/zertifikate.h"
 
+#include "elster/core/protokoll_zeilen.h"
 #include "elster/core/sb_fehler.h"
 
-#include "foundation/ui.h"
 
 #include <QFileInfo>
 
@@ -19,7 +19,7 @@ QString finanzamt_zertifikat_name(int jahrBeiProgrammstart)
     return jahrBeiProgrammstart >= 2010 ? QStringLiteral("finanz2.cer") : QStringLiteral("finanz.cer");
 }
 
-bool pruefe_finanzamt_zertifikat(const QString &konf1, const QString &dateiname, QStringList &protokoll)
+bool pruefe_finanzamt_zertifikat(const QString &konf1, const QString &dateiname, TransferProtokoll &protokoll)
 {
     QString basis = konf1;
     if (!basis.endsWith(QLatin1Char('/')))
@@ -35,8 +35,7 @@ bool pruefe_finanzamt_zertifikat(const QString &konf1, const QString &dateiname,
     if (QFile::exists(pfad))
         return true;
     const QString text = QStringLiteral("Zertifikatsdatei ") + pfad + QStringLiteral(" nicht vorhanden!");
-    protokoll << text;
-    foundation::ui().message(QStringLiteral("Elsterlink"), text, foundation::MessageKind::Error);
+    protokoll.meldung(text);
     return false;
 }
 
@@ -96,6 +95,14 @@ std::optional<cr::SpeicherEintrag> ZertifikatsWahl::suche_windows_zertifikat(boo
     if (name_.isEmpty())
         return std::nullopt;
     return speicher_.sucheName(name_, digitaleSignatur);
+}
+
+std::optional<SignaturSchluessel> signaturschluessel_aus_speicher(const ZertifikatsWahl &wahl)
+{
+    const auto e = wahl.suche_windows_zertifikat(true);
+    if (!e || !e->hatPrivatenSchluessel())
+        return std::nullopt;
+    return SignaturSchluessel{e->schluessel.pemPkcs8(), e->zertifikat.pem()};
 }
 
 ZertifikatsWahl &zertifikatswahl()

@@ -3,11 +3,14 @@
 // certificate file, and the choice of the user's signature certificate from
 // the certificate store (a folder per user, platform/crypto/zertifikatsspeicher.h).
 
+#include "elster/core/signatur.h"
 #include "platform/crypto/zertifikatsspeicher.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "elster/core/verbindung_protokoll.h"
 
 #include <optional>
 
@@ -19,7 +22,7 @@ QString finanzamt_zertifikat_name(int jahrBeiProgrammstart);
 
 // Makes sure konf1 + "elsterlink/" + name exists (lower-cased); a file lying
 // directly in konf1 is moved there. Otherwise a protocol line and a message.
-bool pruefe_finanzamt_zertifikat(const QString &konf1, const QString &dateiname, QStringList &protokoll);
+bool pruefe_finanzamt_zertifikat(const QString &konf1, const QString &dateiname, TransferProtokoll &protokoll);
 
 // One row of the certificate choice.
 struct ZertifikatZeile {
@@ -62,6 +65,10 @@ private:
     platform::crypto::ZertifikatsSpeicher speicher_;
     QString name_;
 };
+
+// Key and certificate of the chosen signing certificate for the signature
+// (Signatur::zertifikatAusSpeicher); none when not found or without key.
+std::optional<SignaturSchluessel> signaturschluessel_aus_speicher(const ZertifikatsWahl &wahl);
 
 // The program's one choice (lives as long as the program).
 ZertifikatsWahl &zertifikatswahl();

@@ -108,6 +108,18 @@ QByteArray Zertifikat::der() const
     return r;
 }
 
+QByteArray Zertifikat::pem() const
+{
+    if (!x_)
+        return {};
+    BioPtr bio(BIO_new(BIO_s_mem()));
+    if (PEM_write_bio_X509(bio.get(), x_.get()) != 1)
+        return {};
+    char *p = nullptr;
+    const long n = BIO_get_mem_data(bio.get(), &p);
+    return QByteArray(p, int(n));
+}
+
 QString Zertifikat::seriennummerText() const
 {
     if (!x_)
@@ -178,6 +190,22 @@ QByteArray PrivaterSchluessel::derPkcs8() const
         return {};
     QByteArray r(reinterpret_cast<char *>(buf), n);
     OPENSSL_clear_free(buf, size_t(n));
+    return r;
+}
+
+QByteArray PrivaterSchluessel::pemPkcs8() const
+{
+    if (!k_)
+        return {};
+    BioPtr bio(BIO_new(BIO_s_secmem()));
+    if (!bio)
+        bio.reset(BIO_new(BIO_s_mem()));
+    if (PEM_write_bio_PKCS8PrivateKey(bio.get(), k_.get(), nullptr, nullptr, 0, nullptr, nullptr) != 1)
+        return clearErrors(), QByteArray();
+    char *p = nullptr;
+    const long n = BIO_get_mem_data(bio.get(), &p);
+    QByteArray r(p, int(n));
+    // The BIO's buffer is cleared when it is freed (secure memory BIO).
     return r;
 }
 

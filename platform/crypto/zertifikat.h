@@ -38,6 +38,7 @@ public:
     X509 *x509() const { return x_.get(); }
 
     QByteArray der() const;
+    QByteArray pem() const;
     // Serial number bytes as upper-case hex pairs separated by one blank.
     QString seriennummerText() const;
     // Subject's common name, or its organisation when the name is empty.
@@ -68,6 +69,8 @@ public:
     EVP_PKEY *evp() const { return k_.get(); }
     // Unencrypted PKCS#8 DER. Callers keep it out of logs and clear it after use.
     QByteArray derPkcs8() const;
+    // Unencrypted PKCS#8 PEM; same care as derPkcs8().
+    QByteArray pemPkcs8() const;
     // True when the key belongs to the certificate.
     bool passtZu(const Zertifikat &z) const;
 

@@ -29,12 +29,12 @@ TEST(Transportschluessel, CreatedPairReloadsToTheSameDerAndKeyIsPrivate)
     QTemporaryDir dir;
     const QDateTime jetzt(QDate(2026, 3, 15), QTime(14, 27, 9));
     TransferSchluessel s;
-    QStringList protokoll;
+    AufzeichnendesProtokoll protokoll;
     const mode_t alt = ::umask(0);
     const bool ok = ErzeugeTransportschluessel(dir.path(), false, s, protokoll, jetzt);
     ::umask(alt);
-    ASSERT_TRUE(ok) << qPrintable(protokoll.join('\n'));
-    EXPECT_TRUE(protokoll.isEmpty());
+    ASSERT_TRUE(ok) << qPrintable(protokoll.zeilen.join('\n'));
+    EXPECT_TRUE(protokoll.zeilen.isEmpty());
     const QString cer = dir.filePath("zorvi.cer"), key = dir.filePath("zorvi.key");
     EXPECT_EQ(modus(key), 0600u);
 
@@ -89,7 +89,7 @@ TEST(Transportschluessel, NewPairWhenAskedOrWhenAFileIsMissing)
     QTemporaryDir dir;
     const QDateTime jetzt(QDate(2026, 3, 15), QTime(14, 27, 9));
     TransferSchluessel a, b, c;
-    QStringList protokoll;
+    AufzeichnendesProtokoll protokoll;
     ASSERT_TRUE(ErzeugeTransportschluessel(dir.path(), false, a, protokoll, jetzt));
     // "KeyErzeugen" on: a new pair on every call, same serial within one second.
     ASSERT_TRUE(ErzeugeTransportschluessel(dir.path(), true, b, protokoll, jetzt));
@@ -106,7 +106,7 @@ TEST(Transportschluessel, NewPairWhenAskedOrWhenAFileIsMissing)
 TEST(Transportschluessel, PemHeaderOrDamagedFilesEndTheJob)
 {
     QTemporaryDir dir;
-    QStringList protokoll;
+    AufzeichnendesProtokoll protokoll;
     TransferSchluessel s;
     ASSERT_TRUE(ErzeugeTransportschluessel(dir.path(), false, s, protokoll));
     const QByteArray keyText = testpki::lies(dir.filePath("zorvi.key"));
@@ -114,13 +114,13 @@ TEST(Transportschluessel, PemHeaderOrDamagedFilesEndTheJob)
 
     testpki::schreibe(dir.filePath("zorvi.cer"), "-----BEGIN CERTIFICATE-----\n" + cerText);
     EXPECT_FALSE(ErzeugeTransportschluessel(dir.path(), false, s, protokoll));
-    EXPECT_EQ(protokoll, QStringList({"Fehler beim Decodieren des öffentlichen Schlüssel", "Nicht zuordenbar"}));
+    EXPECT_EQ(protokoll.zeilen, QStringList({"Fehler beim Decodieren des öffentlichen Schlüssel", "Nicht zuordenbar"}));
 
-    protokoll.clear();
+    protokoll.zeilen.clear();
     testpki::schreibe(dir.filePath("zorvi.cer"), cerText);
     testpki::schreibe(dir.filePath("zorvi.key"), keyText + "!");
     EXPECT_FALSE(ErzeugeTransportschluessel(dir.path(), false, s, protokoll));
-    EXPECT_EQ(protokoll, QStringList({"Fehler beim decodieren des privaten Schlüssel", "Nicht zuordenbar"}));
+    EXPECT_EQ(protokoll.zeilen, QStringList({"Fehler beim decodieren des privaten Schlüssel", "Nicht zuordenbar"}));
     // The secret itself never reaches the protocol.
-    EXPECT_FALSE(protokoll.join("").contains(QString::fromLatin1(keyText.left(20))));
+    EXPECT_FALSE(protokoll.zeilen.join("").contains(QString::fromLatin1(keyText.left(20))));
 }

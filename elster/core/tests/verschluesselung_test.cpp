@@ -2,7 +2,6 @@
 #include "elster/core/verschluesselung.h"
 #include "elster/core/xml_dokument.h"
 
-#include "foundation/ui.h"
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
 #include "platform/crypto/umschlag.h"
@@ -38,7 +37,7 @@ protected:
         ASSERT_TRUE(erzeuge_sessionkey(s, protokoll));
         s.transportZertifikat = testpki::openssl({"x509", "-in", transport.zertPem, "-outform", "DER"}).out;
         s.transportSchluessel = testpki::openssl({"pkey", "-in", transport.schluesselPem, "-outform", "DER"}).out;
-        protokoll.clear();
+        protokoll.zeilen.clear();
     }
 
     // An element as the authority sends it: gzip, enveloped under a key to a
@@ -55,7 +54,7 @@ protected:
     static QTemporaryDir *dir;
     static testpki::TestZertifikat finanzamt, fremd, transport;
     TransferSchluessel s;
-    QStringList protokoll;
+    AufzeichnendesProtokoll protokoll;
 };
 QTemporaryDir *Verschluesselung::dir = nullptr;
 testpki::TestZertifikat Verschluesselung::finanzamt, Verschluesselung::fremd, Verschluesselung::transport;
@@ -67,7 +66,7 @@ TEST_F(Verschluesselung, OpensslDecryptsAndGunzipsAnEncryptedElement)
     const QByteArray klar = "<DatenTeil><Nutzdatenblock><Betrag>12,50 € & mehr</Betrag></Nutzdatenblock></DatenTeil>";
     QByteArray text = klar;
     ASSERT_TRUE(verschluessele_tag(s, text, "DatenTeil", protokoll));
-    EXPECT_TRUE(protokoll.isEmpty());
+    EXPECT_TRUE(protokoll.zeilen.isEmpty());
     EXPECT_TRUE(text.startsWith("MI"));
     for (const QByteArray &zeile : text.split('\n'))
         EXPECT_LE(zeile.size(), 64);
@@ -94,7 +93,7 @@ TEST_F(Verschluesselung, EncryptionFailuresGiveTheProtocolLines)
     QByteArray text = "<x/>";
     EXPECT_FALSE(verschluessele_tag(s, text, "DatenLieferant", protokoll));
     EXPECT_EQ(text, "<x/>");
-    EXPECT_EQ(protokoll, QStringList({"Fehler beim Codieren Tag DatenLieferant #2007\nNicht zuordenbar",
+    EXPECT_EQ(protokoll.zeilen, QStringList({"Fehler beim Codieren Tag DatenLieferant #2007\nNicht zuordenbar",
                                       "Fehler : Verschlüsselung Tag DatenLieferant gescheitert!"}));
 }
 
@@ -104,10 +103,10 @@ TEST_F(Verschluesselung, CertificateFileWithPemHeaderDoesNotDecode)
     TransferSchluessel t;
     EXPECT_FALSE(codiere_datenteil(t, dir->filePath("pem.cer"), protokoll));
     EXPECT_FALSE(t.finanzamtZertifikatGelesen);
-    EXPECT_EQ(protokoll, QStringList({"Fehler #0001 beim codieren Datenteil", "Nicht zuordenbar"}));
-    protokoll.clear();
+    EXPECT_EQ(protokoll.zeilen, QStringList({"Fehler #0001 beim codieren Datenteil", "Nicht zuordenbar"}));
+    protokoll.zeilen.clear();
     EXPECT_TRUE(codiere_datenteil(t, dir->filePath("finanz2.cer"), protokoll));
-    EXPECT_EQ(protokoll, QStringList{"Finanzamt Zertifikat eingelesen"});
+    EXPECT_EQ(protokoll.zeilen, QStringList{"Finanzamt Zertifikat eingelesen"});
 }
 
 TEST_F(Verschluesselung, AnswerIsDecryptedAndStoredInPlainXml)
@@ -121,7 +120,7 @@ TEST_F(Verschluesselung, AnswerIsDecryptedAndStoredInPlainXml)
                             "<DatenTeil>" + element("<Nutzdaten><Text>O&apos;Neil &amp; Co &lt;1&gt;</Text></Nutzdaten>", s.sessionkey, fremd)
                             + "</DatenTeil></Elster>";
     const QString ziel = dir->filePath("send/RUECK01.xml");
-    ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 2, ziel, s, protokoll)) << qPrintable(protokoll.join('\n'));
+    ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 2, ziel, s, protokoll)) << qPrintable(protokoll.zeilen.join('\n'));
     const QByteArray gespeichert = testpki::lies(ziel);
     EXPECT_TRUE(gespeichert.contains("<DatenLieferant>Muster;Koeln;</DatenLieferant>")) << gespeichert.constData();
     EXPECT_TRUE(gespeichert.contains("<Nutzdaten><Text>O\"Neil &amp; Co &lt;1&gt;</Text></Nutzdaten>")) << gespeichert.constData();
@@ -137,14 +136,12 @@ TEST_F(Verschluesselung, ProtocolRequestAnswerDecryptsNutzdatenWithTheTransportK
                             "<DatenTeil><Nutzdatenblock><Nutzdaten>" + element("<Lohnsteuerbescheinigung/>", "012345678901234567890123", transport)
                             + "</Nutzdaten></Nutzdatenblock></DatenTeil></Elster>";
     const QString ziel = dir->filePath("send/RUECKPR01.xml");
-    ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 4, ziel, s, protokoll)) << qPrintable(protokoll.join('\n'));
+    ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 4, ziel, s, protokoll)) << qPrintable(protokoll.zeilen.join('\n'));
     EXPECT_TRUE(testpki::lies(ziel).contains("<Nutzdaten><Lohnsteuerbescheinigung/></Nutzdaten>"));
 }
 
 TEST_F(Verschluesselung, AnswerFailures)
 {
-    foundation::RecordingUi ui;
-    foundation::ScopedUi scope(ui);
     struct Fall {
         QString antwort;
         QStringList protokoll;
@@ -167,13 +164,13 @@ TEST_F(Verschluesselung, AnswerFailures)
          {"Fehler 1 beim base64 decodieren.", "Fehler beim erzeugen Tag Datenlieferant"}, 0},
     };
     for (const Fall &f : faelle) {
-        protokoll.clear();
-        ui.events.clear();
+        protokoll.zeilen.clear();
+        protokoll.boxen.clear();
         EXPECT_FALSE(werte_antwort_aus(f.antwort.toUtf8(), 1, dir->filePath("nie.xml"), s, protokoll));
-        EXPECT_EQ(protokoll, f.protokoll);
-        EXPECT_EQ(ui.events.size(), f.meldungen);
+        EXPECT_EQ(protokoll.zeilen, f.protokoll);
+        EXPECT_EQ(protokoll.boxen.size(), f.meldungen);
         if (f.meldungen) {
-            EXPECT_TRUE(ui.events[0].endsWith("Fehler beim entschlüsseln ( Fehler : 8197 CONTENT_DECRYPTION_FAILED)"));
+            EXPECT_EQ(protokoll.boxen[0], "Fehler beim entschlüsseln ( Fehler : 8197 CONTENT_DECRYPTION_FAILED)");
         }
         EXPECT_FALSE(QFile::exists(dir->filePath("nie.xml")));
     }
@@ -185,23 +182,23 @@ TEST_F(Verschluesselung, DatenteilAndDatenpaket)
     entschluessele_datenteil(element("Liste", s.sessionkey, fremd).toLatin1(), aus, s, protokoll);
     EXPECT_EQ(aus, "Liste");
     entschluessele_datenteil("", aus, s, protokoll);
-    EXPECT_EQ(protokoll, QStringList{"Fehler: Datenteil leer ?"});
+    EXPECT_EQ(protokoll.zeilen, QStringList{"Fehler: Datenteil leer ?"});
 
     cr::SpeicherEintrag e{cr::Zertifikat::ausPem(testpki::lies(fremd.zertPem)),
                           cr::PrivaterSchluessel::ausDer(
                               testpki::openssl({"pkey", "-in", fremd.schluesselPem, "-outform", "DER"}).out),
                           "fremd.pem"};
-    protokoll.clear();
+    protokoll.zeilen.clear();
     entschluessele_datenpaket(element("Paket", "abcdefghijklmnopqrstuvwx", fremd).toLatin1(), aus, e, protokoll);
     EXPECT_EQ(aus, "Paket");
-    EXPECT_TRUE(protokoll.isEmpty());
+    EXPECT_TRUE(protokoll.zeilen.isEmpty());
     entschluessele_datenpaket("MIxx", aus, std::nullopt, protokoll);
-    EXPECT_EQ(protokoll, QStringList{"Fehler : Konnte Zertifikat nicht lesen!"});
-    protokoll.clear();
+    EXPECT_EQ(protokoll.zeilen, QStringList{"Fehler : Konnte Zertifikat nicht lesen!"});
+    protokoll.zeilen.clear();
     entschluessele_datenpaket(element("Paket", "abcdefghijklmnopqrstuvwx", finanzamt).toLatin1(), aus, e, protokoll);
     EXPECT_TRUE(aus.isEmpty());
-    ASSERT_EQ(protokoll.size(), 1);
-    EXPECT_EQ(protokoll[0], "Fehler beim decodieren Decryptor Datenpaket #2003\n" + sb_fehlertext(8195));
+    ASSERT_EQ(protokoll.zeilen.size(), 1);
+    EXPECT_EQ(protokoll.zeilen[0], "Fehler beim decodieren Decryptor Datenpaket #2003\n" + sb_fehlertext(8195));
 }
 
 TEST_F(Verschluesselung, StoredAnswerReaders)

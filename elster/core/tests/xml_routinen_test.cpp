@@ -1,6 +1,5 @@
 #include "elster/core/xml_routinen.h"
 
-#include "foundation/ui.h"
 
 #include <gtest/gtest.h>
 
@@ -133,20 +132,18 @@ TEST(XmlLaden, WrongRootNamesBothAndLeavesTheDocumentInactive)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><DatenTeil>\xe4</DatenTeil>");
     f.close();
-    foundation::RecordingUi ui;
-    foundation::ScopedUi scope(ui);
+    AufzeichnendesProtokoll protokoll;
     XmlDokument d;
-    EXPECT_FALSE(lade_xml_datei(d, f.fileName(), "Elster"));
+    EXPECT_FALSE(lade_xml_datei(d, f.fileName(), "Elster", protokoll));
     EXPECT_FALSE(d.aktiv());
-    ASSERT_EQ(ui.events.size(), 1);
-    EXPECT_TRUE(ui.events[0].endsWith(
-        "Das Dokument enthält nicht die erwartete Struktur.\n\"Elster\" erwartet, DatenTeil gefunden."))
-        << qPrintable(ui.events[0]);
-    EXPECT_TRUE(lade_xml_datei(d, f.fileName(), "DatenTeil"));
+    EXPECT_EQ(protokoll.boxen,
+              QStringList{"Das Dokument enthält nicht die erwartete Struktur.\n\"Elster\" erwartet, DatenTeil gefunden."});
+    EXPECT_TRUE(protokoll.zeilen.isEmpty());
+    EXPECT_TRUE(lade_xml_datei(d, f.fileName(), "DatenTeil", protokoll));
     EXPECT_EQ(lies_tagwert(d.wurzel()), "ä");
     // Missing file: a message, false.
-    EXPECT_FALSE(lade_xml_datei(d, dir.filePath("fehlt.xml"), "Elster"));
-    EXPECT_EQ(ui.events.size(), 2);
+    EXPECT_FALSE(lade_xml_datei(d, dir.filePath("fehlt.xml"), "Elster", protokoll));
+    EXPECT_EQ(protokoll.boxen.size(), 2);
 }
 
 TEST(XmlDokumentTest, SetzeTagtextStoresTextLiterally)

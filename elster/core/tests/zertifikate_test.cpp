@@ -1,6 +1,5 @@
 #include "elster/core/zertifikate.h"
 
-#include "foundation/ui.h"
 #include "platform/crypto/tests/testpki.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +19,16 @@ TEST(Finanzamtzertifikat, NameByYearAtProgramStart)
 TEST(Finanzamtzertifikat, FileInKonf1IsMovedIntoTheWorkingFolder)
 {
     QTemporaryDir dir;
-    foundation::RecordingUi ui;
-    foundation::ScopedUi scope(ui);
-    QStringList protokoll;
+    AufzeichnendesProtokoll protokoll;
     EXPECT_FALSE(pruefe_finanzamt_zertifikat(dir.path(), "Finanz2.cer", protokoll));
     const QString erwartet = "Zertifikatsdatei " + dir.path() + "/elsterlink/finanz2.cer nicht vorhanden!";
-    EXPECT_EQ(protokoll, QStringList{erwartet});
-    ASSERT_EQ(ui.events.size(), 1);
-    EXPECT_TRUE(ui.events[0].endsWith(erwartet));
+    EXPECT_EQ(protokoll.zeilen, QStringList{erwartet});
+    EXPECT_EQ(protokoll.boxen, QStringList{erwartet});
 
     testpki::schreibe(dir.filePath("finanz2.cer"), "MIIB");
-    protokoll.clear();
+    protokoll.zeilen.clear();
     EXPECT_TRUE(pruefe_finanzamt_zertifikat(dir.path() + "/", "finanz2.cer", protokoll));
-    EXPECT_TRUE(protokoll.isEmpty());
+    EXPECT_TRUE(protokoll.zeilen.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("finanz2.cer")));
     EXPECT_EQ(testpki::lies(dir.filePath("elsterlink/finanz2.cer")), "MIIB");
 }
@@ -62,6 +58,12 @@ TEST(Zertifikatswahl, RowsUsageTextsAndLookupByChosenName)
     auto sig = wahl.suche_windows_zertifikat(true);
     ASSERT_TRUE(sig);
     EXPECT_TRUE(sig->datei.endsWith("b_sig.pem"));
+    // The signature gets PEM key and certificate of that entry.
+    const auto material = signaturschluessel_aus_speicher(wahl);
+    ASSERT_TRUE(material);
+    EXPECT_TRUE(material->zertifikatPem.startsWith("-----BEGIN CERTIFICATE-----"));
+    EXPECT_TRUE(material->schluesselPem.startsWith("-----BEGIN PRIVATE KEY-----"));
+    EXPECT_EQ(cr::Zertifikat::ausPem(material->zertifikatPem).der(), sig->zertifikat.der());
     auto enc = wahl.suche_windows_zertifikat(false);
     ASSERT_TRUE(enc);
     EXPECT_TRUE(enc->datei.endsWith("a_verschl.pem"));
