@@ -4,14 +4,41 @@
 
 namespace platform::crypto {
 
+namespace {
+// deflate's state is a few hundred KB; allocating it per element costs more
+// than compressing a small element, so each thread keeps one and resets it.
+struct Packer {
+    z_stream zs{};
+    int stufe = -1;
+    bool bereit = false;
+    ~Packer()
+    {
+        if (bereit)
+            deflateEnd(&zs);
+    }
+    bool vorbereiten(int s)
+    {
+        if (bereit && stufe == s)
+            return deflateReset(&zs) == Z_OK;
+        if (bereit)
+            deflateEnd(&zs);
+        zs = z_stream{};
+        // windowBits 15 + 16 selects the gzip wrapper; deflate writes a
+        // minimal header (no name, no comment, mtime 0).
+        bereit = deflateInit2(&zs, s, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        stufe = s;
+        return bereit;
+    }
+};
+} // namespace
+
 bool packe_gzip(const QByteArray &eingabe, QByteArray &ausgabe, int stufe)
 {
     ausgabe.clear();
-    z_stream zs{};
-    // windowBits 15 + 16 selects the gzip wrapper; deflate writes a minimal
-    // header (no name, no comment, mtime 0).
-    if (deflateInit2(&zs, stufe, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    thread_local Packer packer;
+    if (!packer.vorbereiten(stufe))
         return false;
+    z_stream &zs = packer.zs;
     const uLong grenze = deflateBound(&zs, uLong(eingabe.size()));
     ausgabe.resize(qsizetype(grenze));
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(eingabe.constData()));
@@ -19,13 +46,12 @@ bool packe_gzip(const QByteArray &eingabe, QByteArray &ausgabe, int stufe)
     zs.next_out = reinterpret_cast<Bytef *>(ausgabe.data());
     zs.avail_out = uInt(ausgabe.size());
     const int rc = deflate(&zs, Z_FINISH);
-    const qsizetype n = qsizetype(zs.total_out);
-    deflateEnd(&zs);
     if (rc != Z_STREAM_END) {
         ausgabe.clear();
+        packer.bereit = (deflateEnd(&zs), false);
         return false;
     }
-    ausgabe.resize(n);
+    ausgabe.resize(qsizetype(zs.total_out));
     return true;
 }
 
