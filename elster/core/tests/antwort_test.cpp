@@ -40,13 +40,13 @@ protected:
     }
 };
 
-QString elster(const QString &innen)
+QString antwort_xml(const QString &innen)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Elster xmlns=\"http://www.elster.de/2002/XMLSchema\">")
          + innen + QStringLiteral("</Elster>");
 }
 
-QString codes(std::initializer_list<const char *> liste)
+QString codes(const std::vector<const char *> &liste)
 {
     QString s = QStringLiteral("<TransferHeader><TransferTicket>et123</TransferTicket><EingangsDatum>201303101215</EingangsDatum>");
     for (const char *c : liste)
@@ -56,7 +56,7 @@ QString codes(std::initializer_list<const char *> liste)
 
 struct SteuerFall {
     const char *name;
-    std::initializer_list<const char *> codes;
+    std::vector<const char *> codes;
     char status;
     std::vector<const char *> zeilen;   // expected in the protocol
     std::vector<const char *> ohne;     // must not be there
@@ -83,7 +83,7 @@ TEST_F(AntwortTest, SteuerAntwortTabelle)
         SCOPED_TRACE(f.name);
         protokoll_liste.clear();
         uebertragungsstatus = QLatin1Char('2');
-        protokoll_lsta_rueckgabe(datei(elster(codes(f.codes))), false);
+        protokoll_lsta_rueckgabe(datei(antwort_xml(codes(f.codes))), false);
         EXPECT_EQ(uebertragungsstatus, QLatin1Char(f.status));
         EXPECT_EQ(protokoll_liste.value(0), QString(80, QLatin1Char('-')));
         for (const char *z : f.zeilen)
@@ -95,13 +95,13 @@ TEST_F(AntwortTest, SteuerAntwortTabelle)
 
 TEST_F(AntwortTest, UStVAHatKuerzereTrennlinieUndZaehlerProAufruf)
 {
-    const QString p = datei(elster(codes({"1"})));
+    const QString p = datei(antwort_xml(codes({"1"})));
     protokoll_ustva_rueckgabe(p, false);
     EXPECT_EQ(protokoll_liste.value(0), QString(65, QLatin1Char('-')));
     EXPECT_EQ(uebertragungsstatus, QLatin1Char('1'));
     // A second answer starts counting again and is judged on its own.
     protokoll_liste.clear();
-    protokoll_svz_rueckgabe(datei(elster(codes({"0", "0"})), QStringLiteral("b.xml")), false);
+    protokoll_svz_rueckgabe(datei(antwort_xml(codes({"0", "0"})), QStringLiteral("b.xml")), false);
     EXPECT_EQ(uebertragungsstatus, QLatin1Char('0'));
     EXPECT_FALSE(hatZeile(QStringLiteral("Datenprüfung")));
 }
@@ -109,7 +109,7 @@ TEST_F(AntwortTest, UStVAHatKuerzereTrennlinieUndZaehlerProAufruf)
 TEST_F(AntwortTest, TestmerkerUndElsterInfo)
 {
     protokoll_lsta_rueckgabe(
-        datei(elster(QStringLiteral("<Testmerker>700000004</Testmerker><Zusatz><ElsterInfo>Hallo Welt</ElsterInfo>"
+        datei(antwort_xml(QStringLiteral("<Testmerker>700000004</Testmerker><Zusatz><ElsterInfo>Hallo Welt</ElsterInfo>"
                                     "<Anders>x</Anders></Zusatz>") + codes({"0", "0"}))),
         false);
     EXPECT_TRUE(hatZeile(QStringLiteral("Daten wurden nur testweise übertragen!!")));
@@ -117,7 +117,7 @@ TEST_F(AntwortTest, TestmerkerUndElsterInfo)
     EXPECT_EQ(protokoll_liste.filter(QStringLiteral("Information")).size(), 1);
 
     protokoll_liste.clear();
-    protokoll_lsta_rueckgabe(datei(elster(QStringLiteral("<Testmerker>abc</Testmerker>") + codes({"0"}))), false);
+    protokoll_lsta_rueckgabe(datei(antwort_xml(QStringLiteral("<Testmerker>abc</Testmerker>") + codes({"0"}))), false);
     EXPECT_FALSE(hatZeile(QStringLiteral("testweise")));
 }
 
@@ -133,7 +133,7 @@ TEST_F(AntwortTest, LangerTestmerkerFormen)
     for (const Fall &f : faelle) {
         SCOPED_TRACE(f.merker);
         protokoll_liste.clear();
-        protokoll_lstb_rueckgabe(datei(elster(QStringLiteral("<TransferHeader><Testmerker>") + QLatin1String(f.merker)
+        protokoll_lstb_rueckgabe(datei(antwort_xml(QStringLiteral("<TransferHeader><Testmerker>") + QLatin1String(f.merker)
                                               + QStringLiteral("</Testmerker></TransferHeader>"))),
                                  false);
         ASSERT_EQ(protokoll_liste.size(), 3);
@@ -163,7 +163,7 @@ TEST_F(AntwortTest, LstbAntwortTabelle)
         SCOPED_TRACE(f.name);
         protokoll_liste.clear();
         uebertragungsstatus = QLatin1Char('2');
-        protokoll_lstb_rueckgabe(datei(elster(QString::fromUtf8(f.inhalt))), false);
+        protokoll_lstb_rueckgabe(datei(antwort_xml(QString::fromUtf8(f.inhalt))), false);
         EXPECT_EQ(uebertragungsstatus, QLatin1Char(f.status));
         EXPECT_EQ(hatZeile(QStringLiteral("Starten Sie morgen die Protokollanforderung.")), f.vierZeilen);
         EXPECT_EQ(hatZeile(QStringLiteral("Daten wurden fehlerfrei übertragen.")), f.vierZeilen);
@@ -190,7 +190,7 @@ TEST_F(AntwortTest, EigeneAusgabeDruecktRahmenUndAbbruchVerhindertAuswertung)
     bool oeffnen = false;
     protokoll_ausgabe = {[&] { return oeffnen; }, [&](const QString &z) { gedruckt << z; },
                          [&] { geschlossen = true; }};
-    const QString p = datei(elster(codes({"1"})));
+    const QString p = datei(antwort_xml(codes({"1"})));
     protokoll_lsta_rueckgabe(p, true);
     EXPECT_EQ(uebertragungsstatus, QLatin1Char('2'));
     EXPECT_TRUE(gedruckt.isEmpty());
@@ -227,7 +227,7 @@ TEST_F(AntwortTest, ProtokollanforderungsAntwort)
         SCOPED_TRACE(f.name);
         protokoll_liste.clear();
         uebertragungsstatus = QLatin1Char('2');
-        const QString antwort = elster(
+        const QString antwort = antwort_xml(
             QStringLiteral("<TransferHeader><Verfahren>ElsterLohn</Verfahren><Code>7</Code><DTStatus code=\"")
             + QLatin1String(f.dt) + QStringLiteral("\">DT ok</DTStatus></TransferHeader>"
                                                   "<NutzdatenBlockStatus nutzdatenTicket=\"T1\"><NdBStatus code=\"")
@@ -248,7 +248,7 @@ TEST_F(AntwortTest, ProtokollanforderungsAntwort)
 TEST_F(AntwortTest, AnmeldeAntwort)
 {
     QChar status = QLatin1Char('2');
-    werte_rueckgabe_aus(datei(elster(QStringLiteral("<TransferTicket>tt9</TransferTicket><Text>") + QString(200, QLatin1Char('a'))
+    werte_rueckgabe_aus(datei(antwort_xml(QStringLiteral("<TransferTicket>tt9</TransferTicket><Text>") + QString(200, QLatin1Char('a'))
                                      + QStringLiteral("</Text>"))),
                         status);
     EXPECT_EQ(status, QLatin1Char('1'));
@@ -260,7 +260,7 @@ TEST_F(AntwortTest, AnmeldeAntwort)
     EXPECT_EQ(protokoll_liste[5].size(), 40);
 
     protokoll_liste.clear();
-    werte_rueckgabe_aus(datei(elster(QStringLiteral("<Code>0</Code>"))), status);
+    werte_rueckgabe_aus(datei(antwort_xml(QStringLiteral("<Code>0</Code>"))), status);
     EXPECT_EQ(status, QLatin1Char('0'));
     EXPECT_EQ(protokoll_liste, (QStringList{QStringLiteral("Rueckgabeinfo :0"), QStringLiteral("Fehler :0"), QString()}));
 }
