@@ -136,10 +136,12 @@ TEST_F(AntwortTest, LangerTestmerkerFormen)
         protokoll_lstb_rueckgabe(datei(antwort_xml(QStringLiteral("<TransferHeader><Testmerker>") + QLatin1String(f.merker)
                                               + QStringLiteral("</Testmerker></TransferHeader>"))),
                                  false);
-        ASSERT_EQ(protokoll_liste.size(), 3);
-        EXPECT_EQ(protokoll_liste[0], QString(80, QLatin1Char('-')));
-        EXPECT_TRUE(protokoll_liste[1].endsWith(QString::fromUtf8(f.text)));
-        EXPECT_EQ(protokoll_liste[2], QString(80, QLatin1Char('-')));
+        const QStringList gesehen = protokoll_liste;
+        protokoll_liste.clear();
+        protokoll_zeile(QString(80, QLatin1Char('-')));
+        protokoll_feld(QStringLiteral("Übertragung"), QString::fromUtf8(f.text));
+        protokoll_zeile(QString(80, QLatin1Char('-')));
+        EXPECT_EQ(gesehen, protokoll_liste);
     }
 }
 
@@ -167,7 +169,8 @@ TEST_F(AntwortTest, LstbAntwortTabelle)
         EXPECT_EQ(uebertragungsstatus, QLatin1Char(f.status));
         EXPECT_EQ(hatZeile(QStringLiteral("Starten Sie morgen die Protokollanforderung.")), f.vierZeilen);
         EXPECT_EQ(hatZeile(QStringLiteral("Daten wurden fehlerfrei übertragen.")), f.vierZeilen);
-        EXPECT_TRUE(hatZeile(QStringLiteral("Rückgabecode")));
+        // An empty code writes no label line (blank values never do).
+        EXPECT_EQ(hatZeile(QStringLiteral("Rückgabecode")), std::string(f.name) != "leer");
     }
 }
 
