@@ -133,7 +133,7 @@ using Walker = void (*)(const XmlElement &);
 void steuer_rueckgabe(const QString &datei, bool eigene_ausgabe, const QString &titel, int leer, int strich)
 {
     XmlDokument dok;
-    if (!lade_xml_datei(dok, datei, QStringLiteral("Elster")))
+    if (!lade_xml_datei(dok, datei, QStringLiteral("Elster"), laufprotokoll()))
         return;
     if (eigene_ausgabe && !protokoll_rahmen_oeffnen(titel, leer))
         return;
@@ -188,7 +188,7 @@ void protokoll_svz_rueckgabe(const QString &antwortdatei, bool eigene_ausgabe)
 void protokoll_lstb_rueckgabe(const QString &antwortdatei, bool eigene_ausgabe)
 {
     XmlDokument dok;
-    if (!lade_xml_datei(dok, antwortdatei, QStringLiteral("Elster")))
+    if (!lade_xml_datei(dok, antwortdatei, QStringLiteral("Elster"), laufprotokoll()))
         return;
     if (eigene_ausgabe && !protokoll_rahmen_oeffnen(QStringLiteral("Lohnsteuerbescheinigung (Rückgabe LStB)"), 24))
         return;
@@ -226,7 +226,7 @@ void werte_lstb_rueckgabeknoten_aus(const XmlElement &element)
 void werte_antwortdatei_aus(const QString &antwortdatei)
 {
     XmlDokument dok;
-    if (!lade_xml_datei(dok, antwortdatei, QStringLiteral("Elster")))
+    if (!lade_xml_datei(dok, antwortdatei, QStringLiteral("Elster"), laufprotokoll()))
         return;
     beginne_auswertung();
     uebertragungsstatus = QLatin1Char('0');
@@ -277,7 +277,7 @@ void werte_antwortknoten_aus(const XmlElement &element)
 void werte_rueckgabe_aus(const QString &antwortdatei, QChar &status)
 {
     XmlDokument dok;
-    if (!lade_xml_datei(dok, antwortdatei, QStringLiteral("Elster")))
+    if (!lade_xml_datei(dok, antwortdatei, QStringLiteral("Elster"), laufprotokoll()))
         return;
     const XmlElement wurzel = dok.wurzel();
     QString ticket, code, text;

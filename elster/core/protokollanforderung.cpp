@@ -1,5 +1,6 @@
 #include "elster/core/protokollanforderung.h"
 
+#include "elster/core/protokoll.h"
 #include "elster/core/xml_routinen.h"
 #include "foundation/ui.h"
 #include "platform/fs/fileio.h"
@@ -109,14 +110,14 @@ bool erzeuge_protokollanforderung(const QString &pfad, const QString &sendedatei
     ProtokollanforderungWerte w;
     {
         XmlDokument dok;
-        if (!lade_xml_datei(dok, platform::fs::resolve(sendedatei), QStringLiteral("Elster")))
+        if (!lade_xml_datei(dok, platform::fs::resolve(sendedatei), QStringLiteral("Elster"), laufprotokoll()))
             return false;
         durchlaufe(dok.wurzel(), XmlElement(), w, sammle_sendewerte);
     }
     {
         // lade_xml_datei shows the structure message for a wrong root.
         XmlDokument dok;
-        if (!lade_xml_datei(dok, platform::fs::resolve(antwortdatei), QStringLiteral("Elster")))
+        if (!lade_xml_datei(dok, platform::fs::resolve(antwortdatei), QStringLiteral("Elster"), laufprotokoll()))
             return false;
         durchlaufe(dok.wurzel(), XmlElement(), w, sammle_transferticket);
     }
