@@ -155,51 +155,6 @@ QString betrag_text(const QString &betrag)
 
 QString rechtsbuendig(const QString &text, int breite) { return trimmed_blanks(text).rightJustified(breite, u' '); }
 
-QString sb_fehlertext(int code)
-{
-    switch (code) {
-    case 7955: return QStringLiteral("Fehler beim Lesen Signatur. (eventuell falsches/fehlendes Passwort)");
-    case 8193: return QStringLiteral("cant contain encrypted data");
-    case 8194:
-        return QStringLiteral("Decryption/Signature verification: Certificate which was used to encrypt/sign "
-                              "message was not found.");
-    case 8195:
-        return QStringLiteral("ElMessageDecryptor was unable to decrypt the content encryption key. The high "
-                              "possibility that message is corrupted.");
-    case 8196:
-        return QStringLiteral("The buffer for output data is too small. Check the OutSize property to obtain the "
-                              "required buffer size.");
-    case 8197:
-        return QStringLiteral("ElMessageDecryptor was unable to decrypt the content. The high possibility that "
-                              "message is corrupted.");
-    case 8198: return QStringLiteral("The message passed to Decrypt/Verify routine is not valid PKCS7 message.");
-    case 8200:
-        return QStringLiteral("ElMessageDecryptor/ElMessageVerifier: The incoming message contains data encrypted "
-                              "using unsupported algorithmElMessageEncryptor/ElMessageSigner: Algorithm or "
-                              "DigestAlgorithm property is set to invalid value");
-    case 8201: return QStringLiteral("ElMessageEncryptor was unable to encrypt message due to internal error");
-    default: return QStringLiteral("Nicht zuordenbar");
-    }
-}
-
-QString sb_fehlername(int code)
-{
-    static const char16_t *const namen[] = {
-        u" NO_ENCRYPTED_DATA",     u" kein Zertifikat",       u" KEY_DECRYPTION_FAILED",
-        u" Buffer zu klein",       u" CONTENT_DECRYPTION_FAILED", u" INVALID_FORMAT",
-        u" NO_RECIPIENTS",         u" UNSUPPORTED_ALGORITHM", u" ENCRYPTION_FAILED",
-        u" falsche Schlüssellänge", u" keine signierten daten", u" falsche Signatur",
-        u" INVALID_DIGEST",        u" SIGNING_FAILED",        u" INTERNAL_ERROR",
-        u" INVALID_MAC",           u" UNSUPPORTED_SIGNATURE_TYPE", u" INVALID_COUNTERSIGNATURE",
-        u" DIGEST_NOT_FOUND",      u" UNSUPPORTED_DIGEST_ALGORITHM", u" Benutzerabbruch",
-        u" VERIFICATION_FAILED",
-    };
-    QString text = QString::number(code);
-    if (code >= 8193 && code <= 8214)
-        text += QString::fromUtf16(namen[code - 8193]);
-    return text;
-}
-
 void fortschritt(int &schritt, int schritte)
 {
     if (schritte > 0)

@@ -3,6 +3,8 @@
 // file "elsterlink.ini" of the payroll or accounting program, and the small
 // conversions that several protocols share.
 
+#include "elster/core/sb_fehler.h" // texts of the crypto error codes
+
 #include <QString>
 
 #include <array>
@@ -46,9 +48,6 @@ QString lies_mitarbeitername(const QString &nummer, const QString &lohn_jahresor
 QString betrag_text(const QString &betrag);
 // The text trimmed of blanks and right-aligned in the width.
 QString rechtsbuendig(const QString &text, int breite);
-// Texts of the crypto layer's error codes.
-QString sb_fehlertext(int code);
-QString sb_fehlername(int code);
 // Moves the progress bar to the step counter and counts it up. `schritte` is
 // the number of steps that makes 100 percent (0: the bar does not move).
 void fortschritt(int &schritt, int schritte);

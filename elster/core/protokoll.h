@@ -3,6 +3,8 @@
 // answer evaluation collects while it runs, printed once at the job's end.
 // A second list collects the text protocols of fetched change lists.
 
+#include "elster/core/verbindung_protokoll.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -72,5 +74,20 @@ QString datum_uhrzeit_text(const QString &text);
 QString dos_nach_ansi(const QString &text);
 // The text as a DOS device shows it after the ANSI -> DOS conversion.
 QString ansi_nach_dos(const QString &text);
+
+// The run's protocol as the transfer routines see it: lines go into
+// protokoll_liste, messages to the user through the Ui.
+class LaufProtokoll : public TransferProtokoll {
+public:
+    void zeile(const QString &text) override { protokoll_zeile(text); }
+    void meldung(const QString &text) override { protokoll_meldung(text); }
+    void zeige_fehler(const QString &text) override { elster::zeige_fehler(text); }
+};
+
+inline LaufProtokoll &laufprotokoll()
+{
+    static LaufProtokoll p;
+    return p;
+}
 
 } // namespace elster
