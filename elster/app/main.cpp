@@ -1,8 +1,12 @@
 // elsterlink: transfers payroll and VAT returns to the tax authority's ELSTER service.
 
 #include "elster/app/elsterlinkmain.h"
+#include "foundation/ausgabe.h"
 #include "foundation/ui.h"
+#include "foundation/ui/ausgabe_qt.h"
 #include "foundation/ui/qtui.h"
+#include "foundation/ui/textbrowser.h"
+#include "foundation/ui/vorschau.h"
 #include "platform/sys/sys.h"
 
 #include <QApplication>
@@ -14,9 +18,15 @@ int main(int argc, char *argv[])
     platform::sys::initInstallation(app.arguments());
     foundation::QtUi qtUi;
     foundation::setUi(&qtUi);
-    // SEAM: the output engine's Qt device dialogs and text browser
-    // (installiere_qt_ausgabe of foundation/ui) are installed here once they
-    // are on main; until then an output job cannot be opened.
+    // The output engine's device dialogs, text browser and page preview.
+    // SEAM: the Windows-printer device (Print32 on the print service) is not
+    // installed yet; a list printer of that kind stays silent.
+    foundation::TextbrowserAnzeige browser;
+    foundation::VorschauAnzeige vorschau;
+    foundation::QtAusgabeGeraete geraete;
+    geraete.browser = &browser;
+    geraete.vorschau = &vorschau;
+    foundation::installiere_qt_ausgabe(foundation::ausgabe3(), geraete);
 
     // The window reads the installation's configuration as it is created.
     elster_app::TfElsterlinkMain fenster(app.arguments());
