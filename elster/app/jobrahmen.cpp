@@ -15,7 +15,7 @@
 namespace elster_app {
 
 Uebertragungsrahmen::Uebertragungsrahmen(ProtokollAusgabe &ausgabe, elster::SignaturPasswortDialog &passwortdialog)
-    : FAusgabe(&ausgabe), FPasswortdialog(&passwortdialog), FSignatur(foundation::konfPfad(1), FProtokoll)
+    : FAusgabe(&ausgabe), FPasswortdialog(&passwortdialog), FSignatur(foundation::konfPfad(1), elster::laufprotokoll())
 {
     FSignatur.iso1 = iso_8859_1;
 }

@@ -3,7 +3,6 @@
 // protocol job, the job's own steps, and an end that runs however the steps
 // end (status of the period, protocol output, key material dropped).
 
-#include "elster/app/programmprotokoll.h"
 #include "elster/app/protokollausgabe.h"
 #include "elster/core/signatur.h"
 
@@ -59,7 +58,6 @@ public:
 private:
     ProtokollAusgabe *FAusgabe;
     elster::SignaturPasswortDialog *FPasswortdialog;
-    ProgrammProtokoll FProtokoll;
     elster::Signatur FSignatur;
     int FBalkenMax = 0;
     bool FLaeuft = false;
