@@ -91,10 +91,14 @@ void TFZorvi::InitActivate()
     if (FInitialisiert)
         return;
     g_hauptform = this;
-    // In place of the system menu: the context menus of menu bar and client area.
-    for (QWidget *w : {static_cast<QWidget *>(menuBar()), centralWidget()}) {
-        if (!w)
-            continue;
+    // In place of the system menu: the context menus of menu bar and client
+    // area. A menu bar draws every action it holds, so its context menu is
+    // built on request instead of from its actions.
+    menuBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(menuBar(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu::exec(systemAktionen(), menuBar()->mapToGlobal(pos), nullptr, menuBar());
+    });
+    if (QWidget *w = centralWidget()) {
         w->setContextMenuPolicy(Qt::ActionsContextMenu);
         w->addAction(FAktionInfo);
     }
@@ -326,11 +330,19 @@ QString TFZorvi::positionsdatei() const
     return platform::fs::resolve(QDir(ordner).filePath(QStringLiteral("FP") + programm + QStringLiteral(".ini")));
 }
 
+QList<QAction *> TFZorvi::systemAktionen() const
+{
+    QList<QAction *> aktionen{FAktionInfo};
+    if (FPositionImMenue)
+        aktionen << FAktionPosition;
+    return aktionen;
+}
+
 void TFZorvi::MenueFensterposition()
 {
-    for (QWidget *w : {static_cast<QWidget *>(menuBar()), centralWidget()})
-        if (w && !w->actions().contains(FAktionPosition))
-            w->addAction(FAktionPosition);
+    FPositionImMenue = true;
+    if (QWidget *w = centralWidget(); w && !w->actions().contains(FAktionPosition))
+        w->addAction(FAktionPosition);
     FAktionPosition->setChecked(platform::fs::fileExists(positionsdatei()));
 }
 

@@ -93,6 +93,8 @@ public:
 
     QAction *aktionInfo() const { return FAktionInfo; }
     QAction *aktionFensterposition() const { return FAktionPosition; }
+    // What the context menu in place of the system menu offers.
+    QList<QAction *> systemAktionen() const;
 
     // The main window (set at the first activation).
     static TFZorvi *hauptform();
@@ -120,6 +122,7 @@ private:
     QString FPositionsverzeichnis;
     QAction *FAktionInfo = nullptr;
     QAction *FAktionPosition = nullptr;
+    bool FPositionImMenue = false;
     std::unique_ptr<platform::sys::StandbySperre> FStandby;
 };
 

@@ -253,7 +253,10 @@ TEST_F(FZorviTest, InfoCommandHandsTheReportToItsOutput)
     TFZorvi::setSysteminfoAusgabe({});
     ASSERT_FALSE(erhalten.isEmpty());
     EXPECT_EQ(erhalten[0].text, QString("ZORVIMATIK Handwerkersystem"));
-    EXPECT_TRUE(f.menuBar()->actions().contains(f.aktionInfo()));
+    // Offered in the menu bar's context menu, not as an entry of the bar itself.
+    EXPECT_TRUE(f.systemAktionen().contains(f.aktionInfo()));
+    EXPECT_FALSE(f.menuBar()->actions().contains(f.aktionInfo()));
+    EXPECT_EQ(f.menuBar()->contextMenuPolicy(), Qt::CustomContextMenu);
 }
 
 TEST_F(FZorviTest, WithoutALogoFileTheSuiteLogoIsPaintedCentred)
