@@ -198,7 +198,19 @@ TEST_F(VersandTest, PeerAcceptsEveryKindSignedAndUnsigned)
         EXPECT_TRUE(entschluessele_elemente(antwort, klar, true, QStringLiteral("DatenTeil"), s, p))
             << p.zeilen.join(u'\n').toStdString();
         // The plain text stands escaped inside the element, as the evaluation expects.
-        EXPECT_TRUE(klar.contains("&lt;Betrag&gt;1234,56&lt;/Betrag&gt;")) << klar.toStdString();
+        if (a.art != 4)
+            EXPECT_TRUE(klar.contains("&lt;Betrag&gt;1234,56&lt;/Betrag&gt;")) << klar.toStdString();
+        // The answers the jobs decrypt and store themselves.
+        if (a.art == 1 || a.art == 2 || a.art == 4) {
+            const QString ziel = dir.filePath(QStringLiteral("antwort%1.xml").arg(a.art));
+            ASSERT_TRUE(werte_antwort_aus(antwort, a.art, ziel, s, p)) << p.zeilen.join(u'\n').toStdString();
+            QFile f(ziel);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray gespeichert = f.readAll();
+            EXPECT_TRUE(gespeichert.contains("<Betrag>1234,56</Betrag>")) << gespeichert.toStdString();
+            EXPECT_TRUE(gespeichert.contains("<DatenLieferant>Muster Bau GmbH;Musterstadt</DatenLieferant>"))
+                << gespeichert.toStdString();
+        }
     }
 }
 
