@@ -297,3 +297,13 @@ TEST_F(EinstellungenTest, LabelTextsAndSettingsLiveSideBySide)
 }
 
 } // namespace
+
+TEST_F(EinstellungenTest, WritingKeepsTheServerEntries)
+{
+    schreibeDatei("[install]\r\nServer1=192.0.2.21\r\nURL=1\r\n");
+    lies_einstellungen(true);
+    ASSERT_TRUE(schreibe_einstellungen());
+    EXPECT_EQ(datei().readString("install", "Server1"), "192.0.2.21");
+    lies_einstellungen(true);
+    EXPECT_EQ(einstellungen.server_tabelle[1], "192.0.2.21");
+}
