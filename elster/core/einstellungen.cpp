@@ -26,13 +26,8 @@ const QString kInstall = QStringLiteral("install");
 const QString kSignatur = QStringLiteral("signatur");
 const QString kTicket = QStringLiteral("ND-TIKET");
 
-// The reception servers of the tax authority.
-const char *const kServer[4] = {
-    "datenannahme1.elster.de",
-    "datenannahme2.elster.de",
-    "datenannahme3.elster.de",
-    "datenannahme4.elster.de",
-};
+// An entry of the server table holds at most this many characters.
+constexpr int kServerLaenge = 20;
 
 // Scrambled password: a buffer of random bytes, the length byte first
 // (shifted), the characters (shifted) at every second byte from kStart.
@@ -90,13 +85,6 @@ void setze_konf1(const QString &konf1) { g_konf1 = konf1; }
 
 QString einstellungsdatei() { return platform::fs::resolve(arbeitsordner() + QStringLiteral("Elsterlink.ini")); }
 
-QString server_adresse(int index)
-{
-    if (index < 0 || index > 3)
-        return {};
-    return QLatin1String(kServer[index]);
-}
-
 QString standard_pathJvmDll() { return QStringLiteral("c:\\programme\\java\\j2re1.4.2_05\\"); }
 
 QString standard_pathELSTERLINKClasses()
@@ -105,14 +93,25 @@ QString standard_pathELSTERLINKClasses()
     return konf1 + QStringLiteral("elsterlink\\jar\\");
 }
 
-bool ist_lokale_testadresse(const QString &url)
+bool lokale_testadresse(const QString &url, QString &host, int &port)
 {
     static const QRegularExpression muster(QStringLiteral("^http://(127\\.0\\.0\\.1|localhost):([0-9]{1,5})/?$"));
     const auto m = muster.match(url);
     if (!m.hasMatch())
         return false;
-    const int port = m.captured(2).toInt();
-    return port >= 1 && port <= 65535;
+    const int p = m.captured(2).toInt();
+    if (p < 1 || p > 65535)
+        return false;
+    host = m.captured(1);
+    port = p;
+    return true;
+}
+
+bool ist_lokale_testadresse(const QString &url)
+{
+    QString host;
+    int port = 0;
+    return lokale_testadresse(url, host, port);
 }
 
 void lies_einstellungen(bool mit_signatur)
@@ -146,8 +145,9 @@ void lies_einstellungen(bool mit_signatur)
 
     if (e.URL < 0 || e.URL > 3)
         e.URL = 0;
-    server_tabelle = {};
-    server_tabelle[e.URL] = server_adresse(e.URL);
+    e.server_tabelle = {};
+    e.server_tabelle[size_t(e.URL)] =
+        ini.readString(kInstall, QStringLiteral("Server%1").arg(e.URL)).trimmed().left(kServerLaenge);
 
     if (!trimmed_blanks(e.proxypassword).isEmpty())
         e.proxypassword = entschleiere_passwort(e.proxypassword);

@@ -40,6 +40,10 @@ struct Einstellungen {
     // address instead of the tax authority's server. Only
     // "http://127.0.0.1:PORT" or "http://localhost:PORT" is taken.
     QString TestURL;
+    // The reception servers of the tax authority, index 0..3, from the keys
+    // Server0 .. Server3 of section install (no defaults: an installation
+    // that transfers names them). Only the entry of URL is filled.
+    std::array<QString, 4> server_tabelle;
 
     // section signatur
     bool SignaturAuth = false;
@@ -52,17 +56,15 @@ struct Einstellungen {
 // The settings in memory, program-wide.
 inline Einstellungen einstellungen;
 
-// The reception servers of the tax authority, index 0..3. Only the entry of
-// the chosen index is filled by lies_einstellungen.
-inline std::array<QString, 4> server_tabelle;
-// The host address of server `index` (0..3); empty outside.
-QString server_adresse(int index);
 // The default of pathJvmDll and pathELSTERLINKClasses.
 QString standard_pathJvmDll();
 QString standard_pathELSTERLINKClasses();
 
 // True when the text is an accepted test address (http, local host, a port).
 bool ist_lokale_testadresse(const QString &url);
+// Host ("127.0.0.1" or "localhost") and port of such an address; false when
+// it is none.
+bool lokale_testadresse(const QString &url, QString &host, int &port);
 
 void lies_einstellungen(bool mit_signatur);
 // False (after a message) when the file could not be saved.

@@ -1,5 +1,7 @@
 #include "elster/core/verbindung.h"
 
+#include "elster/core/einstellungen.h"
+
 #include "foundation/ui.h"
 #include "platform/http/httpclient.h"
 
@@ -9,6 +11,8 @@ namespace {
 
 constexpr int connectTimeoutMs = 50000;
 
+const QString kKeinServer = QStringLiteral("Keine Serveradresse für die Datenübermittlung eingetragen.");
+
 bool frage(const QString &text)
 {
     return foundation::ui().question(QStringLiteral("Bestätigen"), text);
@@ -16,12 +20,28 @@ bool frage(const QString &text)
 
 } // namespace
 
-std::array<QString, 4> VerbindungsEinstellungen::standardServertabelle()
+VerbindungsEinstellungen verbindungseinstellungen_aus(const Einstellungen &einstellungen)
 {
-    // Placeholders from the documentation range: the installation's settings
-    // name the authority's real servers.
-    return {QStringLiteral("192.0.2.1"), QStringLiteral("192.0.2.2"), QStringLiteral("192.0.2.3"),
-            QStringLiteral("192.0.2.4")};
+    VerbindungsEinstellungen v;
+    v.AutoVerbinden = einstellungen.AutoVerbinden;
+    v.proxyactiv = einstellungen.proxyactiv;
+    v.proxyIP = einstellungen.proxyIP;
+    v.proxyPort = einstellungen.proxyPort;
+    v.proxyauthent = einstellungen.proxyauthent;
+    v.proxyusername = einstellungen.proxyusername;
+    v.proxypassword = einstellungen.proxypassword;
+    v.URL = (einstellungen.URL >= 0 && einstellungen.URL <= 3) ? einstellungen.URL : 0;
+    v.servertabelle = einstellungen.server_tabelle;
+    QString host;
+    int port = 0;
+    if (lokale_testadresse(einstellungen.TestURL, host, port)) {
+        // A local test peer is never behind the user's proxy.
+        v.servertabelle[size_t(v.URL)] = host;
+        v.serverPort = port;
+        v.proxyactiv = false;
+        v.proxyauthent = false;
+    }
+    return v;
 }
 
 QString gewaehlterServer(const VerbindungsEinstellungen &e)
@@ -49,6 +69,10 @@ Verbindung::Verbindung(const VerbindungsEinstellungen &einstellungen, TransferPr
 
 Verbindung::Versand Verbindung::sende(const QByteArray &xml_text, QString &fehler)
 {
+    if (gewaehlterServer(e_).trimmed().isEmpty()) {
+        fehler = kKeinServer;
+        return Versand::KeineVerbindung;
+    }
     platform::http::PostRequest r;
     r.url = sendeadresse(gewaehlterServer(e_), e_.serverPort, anfragepfad);
     r.body = xml_text;
@@ -107,6 +131,11 @@ bool Verbindung::SendeDaten(const QByteArray &xml_text)
 bool Verbindung::VerbindeServer(const QByteArray &xml_text)
 {
     senden_beendet_ = false;
+    // Without an address there is nothing to connect to, and nothing to ask.
+    if (gewaehlterServer(e_).trimmed().isEmpty()) {
+        protokoll_.zeile(kKeinServer);
+        return false;
+    }
 
     // Dial-up is the system's business here: an automatic connection needs
     // nothing from us.

@@ -12,7 +12,10 @@
 
 namespace elster {
 
-// The connection values of the settings file.
+struct Einstellungen;
+
+// The connection values of one transfer, taken from the settings
+// (verbindungseinstellungen_aus).
 struct VerbindungsEinstellungen {
     bool AutoVerbinden = false;
     bool proxyactiv = false;
@@ -22,14 +25,17 @@ struct VerbindungsEinstellungen {
     QString proxyusername;
     QString proxypassword;   // descrambled by the settings reader; never logged
     int URL = 0;             // index into the server table
-    // The four servers of the authority; the settings may replace them (a test
-    // points one at "127.0.0.1").
-    std::array<QString, 4> servertabelle = standardServertabelle();
-    int serverPort = 80;     // a test setting; the authority listens on 80
+    // The settings' server table; with a test address its entry of URL is
+    // the local host.
+    std::array<QString, 4> servertabelle;
+    int serverPort = 80;     // the authority listens on 80; a test address sets its own
     int antwortTimeoutMs = 600000;
-
-    static std::array<QString, 4> standardServertabelle();
 };
+
+// The connection values of the settings read last. A test address (TestURL)
+// replaces the selected server by the local host and its port and sends
+// without proxy.
+VerbindungsEinstellungen verbindungseinstellungen_aus(const Einstellungen &einstellungen);
 
 // The entry that "URL" selects; an index outside 0..3 selects entry 0.
 QString gewaehlterServer(const VerbindungsEinstellungen &e);

@@ -3,6 +3,7 @@
 #include "elster/core/protokoll_zeilen.h"
 #include "elster/core/sb_fehler.h"
 #include "elster/core/xml_dokument.h"
+#include "elster/core/xml_inhalt.h"
 #include "elster/core/xml_routinen.h"
 
 #include "platform/crypto/base64.h"
@@ -87,6 +88,17 @@ struct Durchlauf {
     bool gefunden = false;
 };
 
+// A decrypted part becomes nodes of the answer; one that is no XML stays
+// text, and the protocol says so.
+void setze_klartext(XmlElement e, const QString &klar, TransferProtokoll &protokoll)
+{
+    QString fehler;
+    if (setze_xml_inhalt(e, klar, fehler))
+        return;
+    e.setzeText(klar);
+    zeilen(protokoll) << kStruktur << e.name() + QStringLiteral(": ") + fehler;
+}
+
 void durchlaufe(XmlElement e, Durchlauf &d)
 {
     for (XmlElement kind : e.elemente()) {
@@ -98,9 +110,9 @@ void durchlaufe(XmlElement e, Durchlauf &d)
             } else {
                 QString klar;
                 if (entschluessele_text(text, d.mitSessionkey, d.s, klar, d.protokoll)) {
-                    kind.setzeText(klar);
+                    setze_klartext(kind, klar, d.protokoll);
                     d.gefunden = true;
-                    hinein = false; // now a text node
+                    hinein = false; // the plain part is not encrypted again
                 } else if (!d.gefunden) {
                     hinein = false;
                 } else {
@@ -115,6 +127,31 @@ void durchlaufe(XmlElement e, Durchlauf &d)
     }
 }
 
+// Decrypts every element of that name in the loaded answer; true when one
+// was found.
+bool entschluessele_im_dokument(XmlDokument &doc, bool mitSessionkey, const QString &elementname,
+                                const TransferSchluessel &s, TransferProtokoll &protokoll)
+{
+    Durchlauf d{elementname, mitSessionkey, s, protokoll};
+    durchlaufe(doc.wurzel(), d);
+    return d.gefunden;
+}
+
+// Loads an answer with root "Elster"; false with the protocol lines.
+bool lade_antwort(XmlDokument &doc, const QByteArray &ein, TransferProtokoll &protokoll)
+{
+    if (!doc.laden(ein)) {
+        zeilen(protokoll) << doc.fehler();
+        return false;
+    }
+    const QString wurzel = doc.wurzel().lokalerName();
+    if (wurzel != QLatin1String("Elster")) {
+        zeilen(protokoll) << kStruktur << QStringLiteral("\"Elster\" erwartet, ") + wurzel + QStringLiteral(" gefunden.");
+        return false;
+    }
+    return true;
+}
+
 bool schreibe_datei(const QString &pfad, const QByteArray &daten, QString &fehler)
 {
     QDir().mkpath(QFileInfo(pfad).absolutePath());
@@ -125,8 +162,6 @@ bool schreibe_datei(const QString &pfad, const QByteArray &daten, QString &fehle
     }
     return true;
 }
-
-void ersetze(QByteArray &t, const char *von, const char *nach) { t.replace(von, nach); }
 
 // The common path of data part and data package: Base64, decrypt, gunzip.
 void entschluessele_paket(const QByteArray &text, QByteArray &aus, const char *was, const char *base64Text,
@@ -226,19 +261,11 @@ bool entschluessele_elemente(const QByteArray &ein, QByteArray &aus, bool mitSes
 {
     aus.clear();
     XmlDokument doc;
-    if (!doc.laden(ein)) {
-        zeilen(protokoll) << doc.fehler();
+    if (!lade_antwort(doc, ein, protokoll))
         return false;
-    }
-    const QString wurzel = doc.wurzel().lokalerName();
-    if (wurzel != QLatin1String("Elster")) {
-        zeilen(protokoll) << kStruktur << QStringLiteral("\"Elster\" erwartet, ") + wurzel + QStringLiteral(" gefunden.");
-        return false;
-    }
-    Durchlauf d{elementname, mitSessionkey, s, protokoll};
-    durchlaufe(doc.wurzel(), d);
+    const bool gefunden = entschluessele_im_dokument(doc, mitSessionkey, elementname, s, protokoll);
     aus = doc.speichern();
-    return d.gefunden;
+    return gefunden;
 }
 
 bool werte_antwort_aus(const QByteArray &antworttext, int art, const QString &zieldatei, const TransferSchluessel &s,
@@ -248,40 +275,24 @@ bool werte_antwort_aus(const QByteArray &antworttext, int art, const QString &zi
         zeilen(protokoll) << QStringLiteral("Die Rückantwort der Finanzverwaltung ist leer");
         return false;
     }
-    QByteArray text;
-    if (!entschluessele_elemente(antworttext, text, true, QStringLiteral("DatenLieferant"), s, protokoll)) {
+    // One tree throughout: each decrypted part is in it as elements, so the
+    // next step finds the elements inside it (the Nutzdaten of the data part).
+    XmlDokument doc;
+    if (!lade_antwort(doc, antworttext, protokoll)
+        || !entschluessele_im_dokument(doc, true, QStringLiteral("DatenLieferant"), s, protokoll)) {
         zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen Tag Datenlieferant");
         return false;
     }
-    ersetze(text, "&lt;", "<");
-    ersetze(text, "&gt;", ">");
-    QByteArray text2;
-    if (!entschluessele_elemente(text, text2, true, QStringLiteral("DatenTeil"), s, protokoll)) {
+    if (!entschluessele_im_dokument(doc, true, QStringLiteral("DatenTeil"), s, protokoll)) {
         zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen DatenTeil");
         return false;
     }
-    text = text2;
-    if (art == 4) {
-        ersetze(text, "&lt;", "<");
-        ersetze(text, "&gt;", ">");
-        if (!entschluessele_elemente(text, text2, false, QStringLiteral("Nutzdaten"), s, protokoll)) {
-            zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen Tag Nutzdaten");
-            return false;
-        }
-        text = text2;
+    if (art == 4 && !entschluessele_im_dokument(doc, false, QStringLiteral("Nutzdaten"), s, protokoll)) {
+        zeilen(protokoll) << QStringLiteral("Fehler beim erzeugen Tag Nutzdaten");
+        return false;
     }
-    ersetze(text, "&lt;", "<");
-    ersetze(text, "&gt;", ">");
-    ersetze(text, "&amp;quot;", "\"");
-    ersetze(text, "&amp;apos;", "\"");
-    ersetze(text, "&apos;", "\"");
-    // The serialisation escaped the decrypted XML's own entities a second
-    // time; undo that too, or an '&' of the answer would be stored as "&amp;amp;".
-    ersetze(text, "&amp;amp;", "&amp;");
-    ersetze(text, "&amp;lt;", "&lt;");
-    ersetze(text, "&amp;gt;", "&gt;");
     QString fehler;
-    if (!schreibe_datei(zieldatei, text, fehler)) {
+    if (!schreibe_datei(zieldatei, doc.speichern(), fehler)) {
         zeilen(protokoll) << fehler;
         return false;
     }

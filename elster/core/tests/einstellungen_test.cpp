@@ -65,8 +65,9 @@ TEST_F(EinstellungenTest, WithoutFileGivesDefaultsAndCreatesTheFolder)
     EXPECT_TRUE(e.SigUser_Vorname.isEmpty());
     EXPECT_TRUE(e.SigUser_Name.isEmpty());
     EXPECT_FALSE(e.SigSpeicher);
-    EXPECT_FALSE(server_tabelle[0].isEmpty());
-    EXPECT_TRUE(server_tabelle[1].isEmpty());
+    // No addresses of the authority are built in.
+    for (const QString &server : e.server_tabelle)
+        EXPECT_TRUE(server.isEmpty());
     // Reading writes nothing.
     EXPECT_FALSE(QFile::exists(ordner + "Elsterlink.ini"));
 }
@@ -75,17 +76,22 @@ TEST_F(EinstellungenTest, ServerIndexOutOfRangeSelectsServerZeroInMemoryOnly)
 {
     for (const char *wert : {"7", "-1"}) {
         SCOPED_TRACE(wert);
-        schreibeDatei(QByteArray("[install]\r\nURL=") + wert + "\r\n");
+        schreibeDatei(QByteArray("[install]\r\nServer0=192.0.2.10\r\nServer2=192.0.2.12\r\nURL=") + wert + "\r\n");
         lies_einstellungen(true);
         EXPECT_EQ(einstellungen.URL, 0);
-        EXPECT_EQ(server_tabelle[0], server_adresse(0));
+        EXPECT_EQ(einstellungen.server_tabelle[0], "192.0.2.10");
+        EXPECT_TRUE(einstellungen.server_tabelle[2].isEmpty());
         EXPECT_EQ(datei().readString("install", "URL"), wert);
     }
-    schreibeDatei("[install]\r\nURL=2\r\n");
+    // Only the chosen entry is filled; an entry keeps at most 20 characters.
+    schreibeDatei("[install]\r\nServer0=192.0.2.10\r\nServer2= 192.0.2.12 \r\nServer3=123456789012345678901234\r\nURL=2\r\n");
     lies_einstellungen(true);
     EXPECT_EQ(einstellungen.URL, 2);
-    EXPECT_TRUE(server_tabelle[0].isEmpty());
-    EXPECT_EQ(server_tabelle[2], server_adresse(2));
+    EXPECT_TRUE(einstellungen.server_tabelle[0].isEmpty());
+    EXPECT_EQ(einstellungen.server_tabelle[2], "192.0.2.12");
+    schreibeDatei("[install]\r\nServer3=123456789012345678901234\r\nURL=3\r\n");
+    lies_einstellungen(true);
+    EXPECT_EQ(einstellungen.server_tabelle[3], "12345678901234567890");
 }
 
 TEST_F(EinstellungenTest, ValuesThatAreNoNumbersGiveTheDefaults)
@@ -239,6 +245,11 @@ TEST_F(EinstellungenTest, TestAddressThatIsNotLocalIsIgnored)
     schreibeDatei("[install]\r\nTestURL=http://localhost:4711\r\n");
     lies_einstellungen(true);
     EXPECT_EQ(einstellungen.TestURL, "http://localhost:4711");
+    QString host;
+    int port = 0;
+    EXPECT_TRUE(lokale_testadresse(einstellungen.TestURL, host, port));
+    EXPECT_EQ(host, "localhost");
+    EXPECT_EQ(port, 4711);
 }
 
 TEST_F(EinstellungenTest, TicketsCountOnAcrossCalls)
@@ -286,3 +297,13 @@ TEST_F(EinstellungenTest, LabelTextsAndSettingsLiveSideBySide)
 }
 
 } // namespace
+
+TEST_F(EinstellungenTest, WritingKeepsTheServerEntries)
+{
+    schreibeDatei("[install]\r\nServer1=192.0.2.21\r\nURL=1\r\n");
+    lies_einstellungen(true);
+    ASSERT_TRUE(schreibe_einstellungen());
+    EXPECT_EQ(datei().readString("install", "Server1"), "192.0.2.21");
+    lies_einstellungen(true);
+    EXPECT_EQ(einstellungen.server_tabelle[1], "192.0.2.21");
+}

@@ -1,5 +1,7 @@
 #include "elster/core/verbindung.h"
 
+#include "elster/core/einstellungen.h"
+
 #include "elster/testpeer/testpeer.h"
 #include "foundation/ui.h"
 
@@ -83,6 +85,93 @@ TEST(Servertabelle, UrlOutsideTheTableSelectsTheFirstEntry)
         e.URL = url;
         EXPECT_EQ(gewaehlterServer(e), QString::fromLatin1(server)) << url;
     }
+}
+
+TEST(Verbindungseinstellungen, ComeFromTheSettings)
+{
+    struct Fall {
+        const char *name;
+        bool proxyactiv;
+        bool proxyauthent;
+        int url;
+        const char *testurl;
+        // expected
+        bool proxy;
+        int index;
+        const char *server;
+        int port;
+    };
+    const Fall faelle[] = {
+        {"ohne Proxy", false, false, 2, "", false, 2, "192.0.2.12", 80},
+        {"mit Proxy", true, true, 1, "", true, 1, "192.0.2.11", 80},
+        {"URL zu gross", false, false, 7, "", false, 0, "192.0.2.10", 80},
+        {"URL negativ", false, false, -1, "", false, 0, "192.0.2.10", 80},
+        {"Testadresse", false, false, 3, "http://127.0.0.1:4711", false, 3, "127.0.0.1", 4711},
+        {"Testadresse ohne Proxy", true, true, 0, "http://localhost:8080/", false, 0, "localhost", 8080},
+        {"keine Testadresse", false, false, 1, "http://10.0.0.1:4711", false, 1, "192.0.2.11", 80},
+    };
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        Einstellungen ein;
+        ein.AutoVerbinden = true;
+        ein.proxyactiv = f.proxyactiv;
+        ein.proxyIP = QStringLiteral("proxy.local");
+        ein.proxyPort = 3128;
+        ein.proxyauthent = f.proxyauthent;
+        ein.proxyusername = QStringLiteral("nutzer");
+        ein.proxypassword = QStringLiteral("geheim");
+        ein.URL = f.url;
+        ein.TestURL = QString::fromLatin1(f.testurl);
+        ein.server_tabelle = {QStringLiteral("192.0.2.10"), QStringLiteral("192.0.2.11"), QStringLiteral("192.0.2.12"),
+                              QStringLiteral("192.0.2.13")};
+        const VerbindungsEinstellungen v = verbindungseinstellungen_aus(ein);
+        EXPECT_TRUE(v.AutoVerbinden);
+        EXPECT_EQ(v.proxyactiv, f.proxy);
+        EXPECT_EQ(v.proxyauthent, f.proxy && f.proxyauthent);
+        EXPECT_EQ(v.proxyIP, "proxy.local");
+        EXPECT_EQ(v.proxyPort, 3128);
+        EXPECT_EQ(v.proxyusername, "nutzer");
+        EXPECT_EQ(v.proxypassword, "geheim");
+        EXPECT_EQ(v.URL, f.index);
+        EXPECT_EQ(gewaehlterServer(v), QString::fromLatin1(f.server));
+        EXPECT_EQ(v.serverPort, f.port);
+    }
+}
+
+TEST_F(VerbindungTest, WithoutServerAddressNothingIsSent)
+{
+    // The settings as read without a server entry.
+    Einstellungen ein;
+    ein.AutoVerbinden = false;
+    for (const bool proxy : {false, true}) {
+        ein.proxyactiv = proxy;
+        ein.proxyIP = QStringLiteral("127.0.0.1");
+        ein.proxyPort = peer.port();
+        AufzeichnendesProtokoll p;
+        Verbindung v(verbindungseinstellungen_aus(ein), p);
+        EXPECT_FALSE(v.VerbindeServer(umschlag));
+        EXPECT_FALSE(v.verbindung_benutzt);
+        EXPECT_EQ(p.zeilen, QStringList{QStringLiteral("Keine Serveradresse für die Datenübermittlung eingetragen.")});
+        EXPECT_FALSE(v.SendeDaten(umschlag));
+        EXPECT_EQ(p.zeilen.value(2), QStringLiteral("Keine Serveradresse für die Datenübermittlung eingetragen."));
+    }
+    // No question was asked and nothing reached the peer.
+    EXPECT_TRUE(ui.events.isEmpty());
+    EXPECT_TRUE(peer.anfragen().empty());
+}
+
+TEST_F(VerbindungTest, TestAddressOfTheSettingsReachesThePeer)
+{
+    Einstellungen ein;
+    ein.AutoVerbinden = true;
+    ein.URL = 2;
+    ein.TestURL = QStringLiteral("http://127.0.0.1:%1").arg(peer.port());
+    Verbindung v(verbindungseinstellungen_aus(ein), protokoll);
+    v.anfragepfad = QStringLiteral("/ElsterAnmeldung");
+    EXPECT_TRUE(v.VerbindeServer(umschlag));
+    ASSERT_EQ(peer.anfragen().size(), 1u);
+    EXPECT_EQ(peer.anfragen()[0].body, umschlag);
+    EXPECT_FALSE(v.antworttext.isEmpty());
 }
 
 TEST_F(VerbindungTest, PostsTheEnvelopeUnchangedToTheSelectedServer)

@@ -1,6 +1,10 @@
 #include "elster/core/sb_fehler.h"
 #include "elster/core/verschluesselung.h"
 #include "elster/core/xml_dokument.h"
+#include "elster/core/xml_routinen.h"
+#include "elster/core/antwort.h"
+#include "elster/core/protokoll.h"
+#include "foundation/ui.h"
 
 #include "platform/crypto/base64.h"
 #include "platform/crypto/gzip.h"
@@ -123,7 +127,8 @@ TEST_F(Verschluesselung, AnswerIsDecryptedAndStoredInPlainXml)
     ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 2, ziel, s, protokoll)) << qPrintable(protokoll.zeilen.join('\n'));
     const QByteArray gespeichert = testpki::lies(ziel);
     EXPECT_TRUE(gespeichert.contains("<DatenLieferant>Muster;Koeln;</DatenLieferant>")) << gespeichert.constData();
-    EXPECT_TRUE(gespeichert.contains("<Nutzdaten><Text>O\"Neil &amp; Co &lt;1&gt;</Text></Nutzdaten>")) << gespeichert.constData();
+    // The decrypted part is part of the tree; its text keeps its apostrophe.
+    EXPECT_TRUE(gespeichert.contains("<Nutzdaten><Text>O'Neil &amp; Co &lt;1&gt;</Text></Nutzdaten>")) << gespeichert.constData();
     EXPECT_TRUE(gespeichert.contains("<TransportSchluessel/>")) << gespeichert.constData();
     EXPECT_FALSE(gespeichert.contains("geheim"));
     XmlDokument d;
@@ -138,6 +143,119 @@ TEST_F(Verschluesselung, ProtocolRequestAnswerDecryptsNutzdatenWithTheTransportK
     const QString ziel = dir->filePath("send/RUECKPR01.xml");
     ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 4, ziel, s, protokoll)) << qPrintable(protokoll.zeilen.join('\n'));
     EXPECT_TRUE(testpki::lies(ziel).contains("<Nutzdaten><Lohnsteuerbescheinigung/></Nutzdaten>"));
+}
+
+TEST_F(Verschluesselung, DecryptedElementsAreFoundByTheEvaluation)
+{
+    const QString antwort = "<Elster xmlns=\"http://www.elster.de/2002/XMLSchema\"><TransferHeader>"
+                            "<DatenLieferant>" + element("<Name>Muster</Name>", s.sessionkey, fremd) + "</DatenLieferant>"
+                            "</TransferHeader><DatenTeil>"
+                            + element("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Nutzdatenblock><Rueckgabe><Code>0</Code>"
+                                      "<Text>angenommen</Text></Rueckgabe><Rueckgabe><Code>0</Code></Rueckgabe></Nutzdatenblock>",
+                                      s.sessionkey, fremd)
+                            + "</DatenTeil></Elster>";
+    const QString ziel = dir->filePath("send/RUECK_codes.xml");
+    ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 2, ziel, s, protokoll)) << qPrintable(protokoll.zeilen.join('\n'));
+    EXPECT_TRUE(protokoll.zeilen.isEmpty()) << qPrintable(protokoll.zeilen.join('\n'));
+
+    XmlDokument doc;
+    ASSERT_TRUE(lade_xml_datei(doc, ziel, QStringLiteral("Elster"), protokoll));
+    QStringList codes;
+    std::function<void(const XmlElement &)> sammle = [&](const XmlElement &e) {
+        for (const XmlElement &k : e.elemente()) {
+            if (k.name() == QLatin1String("Code"))
+                codes << lies_tagwert(k);
+            sammle(k);
+        }
+    };
+    sammle(doc.wurzel());
+    EXPECT_EQ(codes, QStringList({"0", "0"}));
+
+    // The evaluation of the stored answer sees the codes as elements.
+    foundation::RecordingUi rec;
+    foundation::ScopedUi scoped{rec};
+    protokoll_liste.clear();
+    uebertragungsstatus = QLatin1Char('2');
+    protokoll_lstb_rueckgabe(ziel, false);
+    EXPECT_EQ(uebertragungsstatus, QLatin1Char('0'));
+    EXPECT_TRUE(protokoll_liste.join('\n').contains("Daten wurden fehlerfrei übertragen.")) << qPrintable(protokoll_liste.join('\n'));
+}
+
+TEST_F(Verschluesselung, DecryptedTextIsStoredEscapedOnce)
+{
+    struct Fall {
+        const char *dokumentKopf;  // declaration of the answer
+        QByteArray teil;           // plain part as the authority encrypts it
+        QByteArray gespeichert;    // as it stands in the stored file (UTF-8 of the expectation)
+    };
+    const Fall faelle[] = {
+        {"", "<Text>M\xc3\xbcller &amp; S\xc3\xb6hne &lt;GmbH&gt; \xc3\x9f</Text>",
+         "<Text>M\xc3\xbcller &amp; S\xc3\xb6hne &lt;GmbH&gt; \xc3\x9f</Text>"},
+        {"", "<Text>&amp;amp; bleibt &amp;amp;</Text>", "<Text>&amp;amp; bleibt &amp;amp;</Text>"},
+        {"", "<Text a=\"x &amp; &quot;y&quot;\">&#x3C;1&#62;</Text>", "<Text a=\"x &amp; &quot;y&quot;\">&lt;1&gt;</Text>"},
+        // The part declares its own encoding; the answer is Latin-1.
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Text>Stra\xdf" "e &amp; \xc4rger</Text>",
+         "<Text>Stra\xc3\x9f" "e &amp; \xc3\x84rger</Text>"},
+    };
+    for (const Fall &f : faelle) {
+        protokoll.zeilen.clear();
+        const QString antwort = QString::fromLatin1(f.dokumentKopf) + "<Elster><DatenLieferant>"
+                                + element("L", s.sessionkey, fremd) + "</DatenLieferant><DatenTeil>"
+                                + element(f.teil, s.sessionkey, fremd) + "</DatenTeil></Elster>";
+        const QString ziel = dir->filePath("send/RUECK_text.xml");
+        ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 2, ziel, s, protokoll)) << qPrintable(protokoll.zeilen.join('\n'));
+        EXPECT_TRUE(protokoll.zeilen.isEmpty()) << f.teil.constData();
+        const QByteArray gespeichert = testpki::lies(ziel);
+        XmlDokument d;
+        ASSERT_TRUE(d.laden(gespeichert)) << qPrintable(d.fehler());
+        // Compare in the stored file's own encoding, read back as text.
+        const QString erwartet = QString::fromUtf8(f.gespeichert);
+        const QString gelesen = *f.dokumentKopf ? QString::fromLatin1(gespeichert) : QString::fromUtf8(gespeichert);
+        EXPECT_TRUE(gelesen.contains(QStringLiteral("<DatenTeil>") + erwartet + QStringLiteral("</DatenTeil>")))
+            << gespeichert.constData();
+        const XmlElement datenteil = d.wurzel().elemente().value(1);
+        ASSERT_EQ(datenteil.elemente().size(), 1);
+        EXPECT_EQ(datenteil.elemente()[0].name(), "Text");
+    }
+}
+
+TEST_F(Verschluesselung, PartThatIsNoXmlStaysText)
+{
+    struct Fall {
+        QByteArray teil;
+        QByteArray gespeichert;
+    };
+    QByteArray tief;
+    for (int i = 0; i < kXmlMaxTiefe; ++i)
+        tief += "<a>";
+    for (int i = 0; i < kXmlMaxTiefe; ++i)
+        tief += "</a>";
+    const Fall faelle[] = {
+        {"<Code>0</Cod>", "<DatenTeil>&lt;Code&gt;0&lt;/Cod&gt;</DatenTeil>"},
+        {"Meier & Co", "<DatenTeil>Meier &amp; Co</DatenTeil>"},
+        {"<Text>&fremd;</Text>", "<DatenTeil>&lt;Text&gt;&amp;fremd;&lt;/Text&gt;</DatenTeil>"},
+        {"<!DOCTYPE x [<!ENTITY e \"b\">]><x>&e;</x>", "<DatenTeil>&lt;!DOCTYPE"},
+        {tief, "<DatenTeil>&lt;a&gt;&lt;a&gt;"},
+    };
+    for (const Fall &f : faelle) {
+        protokoll.zeilen.clear();
+        const QString antwort = "<Elster><DatenLieferant>" + element("L", s.sessionkey, fremd)
+                                + "</DatenLieferant><DatenTeil>" + element(f.teil, s.sessionkey, fremd)
+                                + "</DatenTeil></Elster>";
+        const QString ziel = dir->filePath("send/RUECK_kaputt.xml");
+        ASSERT_TRUE(werte_antwort_aus(antwort.toUtf8(), 2, ziel, s, protokoll)) << f.teil.constData();
+        ASSERT_EQ(protokoll.zeilen.size(), 2) << f.teil.constData();
+        EXPECT_EQ(protokoll.zeilen[0], "Das Dokument enthält nicht die erwartete Struktur.");
+        EXPECT_TRUE(protokoll.zeilen[1].startsWith("DatenTeil: ")) << qPrintable(protokoll.zeilen[1]);
+        const QByteArray gespeichert = testpki::lies(ziel);
+        EXPECT_TRUE(gespeichert.contains(f.gespeichert)) << gespeichert.constData();
+        XmlDokument d;
+        ASSERT_TRUE(d.laden(gespeichert)) << qPrintable(d.fehler());
+        QString text;
+        EXPECT_TRUE(d.wurzel().elemente().value(1).nurText(text));
+        EXPECT_EQ(text.toUtf8(), f.teil);
+    }
 }
 
 TEST_F(Verschluesselung, AnswerFailures)
