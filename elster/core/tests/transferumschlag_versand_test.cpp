@@ -197,9 +197,9 @@ TEST_F(VersandTest, PeerAcceptsEveryKindSignedAndUnsigned)
         AufzeichnendesProtokoll p;
         EXPECT_TRUE(entschluessele_elemente(antwort, klar, true, QStringLiteral("DatenTeil"), s, p))
             << p.zeilen.join(u'\n').toStdString();
-        // The plain text stands escaped inside the element, as the evaluation expects.
+        // The decrypted part stands inside the element as elements of its own.
         if (a.art != 4)
-            EXPECT_TRUE(klar.contains("&lt;Betrag&gt;1234,56&lt;/Betrag&gt;")) << klar.toStdString();
+            EXPECT_TRUE(klar.contains("<Betrag>1234,56</Betrag>")) << klar.toStdString();
         // The answers the jobs decrypt and store themselves.
         if (a.art == 1 || a.art == 2 || a.art == 4) {
             const QString ziel = dir.filePath(QStringLiteral("antwort%1.xml").arg(a.art));
