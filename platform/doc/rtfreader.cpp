@@ -873,10 +873,10 @@ void Reader::handleCore(Kw k, bool hasParam, int32_t param, bool starred) {
     if (d == Dest::Info) return;
     switch (k) {
     // document
-    case K_ansi: ansiCp_ = 1252; break;
-    case K_mac: ansiCp_ = 10000; break;
-    case K_pc: ansiCp_ = 437; break;
-    case K_pca: ansiCp_ = 850; break;
+    case K_ansi: ansiCp_ = 1252; setFont(s.fontNum); break;
+    case K_mac: ansiCp_ = 10000; setFont(s.fontNum); break;
+    case K_pc: ansiCp_ = 437; setFont(s.fontNum); break;
+    case K_pca: ansiCp_ = 850; setFont(s.fontNum); break;
     case K_ansicpg: if (n > 0 && n < 65536) { ansiCp_ = n; setFont(s.fontNum); } break;
     case K_deff: deff_ = n; break;
     case K_deftab: if (n > 0) doc_.defaultTab = n; break;
