@@ -122,20 +122,41 @@ struct KwTarget {
     const RtfKeyword *extWord = nullptr;
 };
 
+// Open addressing over FNV-1a: the lookup runs once per control word.
 class KeywordTable {
 public:
     explicit KeywordTable(const std::vector<RtfExtension *> &exts) {
-        for (const auto &e : kCoreWords) map_[std::string_view(e.w)] = KwTarget{e.k, e.dest, nullptr, nullptr};
+        slots_.assign(kSize, Slot{});
+        for (const auto &e : kCoreWords) put(std::string_view(e.w), KwTarget{e.k, e.dest, nullptr, nullptr});
         for (RtfExtension *x : exts)
-            for (const auto &kw : x->keywords()) map_[std::string_view(kw.word)] = KwTarget{K_none, false, x, &kw};
+            for (const auto &kw : x->keywords()) put(std::string_view(kw.word), KwTarget{K_none, false, x, &kw});
     }
     const KwTarget *find(std::string_view w) const {
-        auto it = map_.find(w);
-        return it == map_.end() ? nullptr : &it->second;
+        for (size_t i = hash(w) & (kSize - 1);; i = (i + 1) & (kSize - 1)) {
+            const Slot &s = slots_[i];
+            if (s.word.empty()) return nullptr;
+            if (s.word == w) return &s.target;
+        }
     }
 
 private:
-    std::unordered_map<std::string_view, KwTarget> map_;
+    static constexpr size_t kSize = 2048;
+    struct Slot {
+        std::string_view word;
+        KwTarget target;
+    };
+    static size_t hash(std::string_view w) {
+        uint32_t h = 2166136261u;
+        for (char c : w) h = (h ^ uint8_t(c)) * 16777619u;
+        return h;
+    }
+    void put(std::string_view w, const KwTarget &t) {
+        for (size_t i = hash(w) & (kSize - 1);; i = (i + 1) & (kSize - 1)) {
+            Slot &s = slots_[i];
+            if (s.word.empty() || s.word == w) { s.word = w; s.target = t; return; }
+        }
+    }
+    std::vector<Slot> slots_;
 };
 
 enum class Dest : uint8_t {
@@ -553,10 +574,15 @@ void Reader::finishCell() {
     if (p.text.isEmpty()) p.runs = {{0, charIdx()}};
     p.parAttr = parIdx();
     ++s.parSerial;
-    Cell c;
-    c.pars = std::move(s.cellPars);
+    Cell c{CellAttr{}, {}};
+    if (s.cellPars.empty()) {
+        c.pars.reserve(1);
+    } else {
+        c.pars = std::move(s.cellPars);
+        s.cellPars = {};
+    }
     c.pars.push_back(std::move(p));
-    s.cellPars.clear();
+    if (s.rowCells.capacity() == 0) s.rowCells.reserve(std::max<size_t>(s.rowDef.cells.size(), 1));
     s.rowCells.push_back(std::move(c));
     s.cur = Paragraph{};
 }

@@ -4,9 +4,59 @@
 
 #include <QHash>
 
+#include <charconv>
+#include <cstring>
+#include <string>
+
 namespace doc {
 
 namespace {
+
+// Output buffer with inline appends; the writer makes millions of tiny ones.
+class OutBuf {
+public:
+    void reserve(qsizetype n) {
+        ba_.resize(std::max<qsizetype>(n, 64));
+        p_ = ba_.data();
+        cap_ = ba_.size();
+    }
+    void append(const char *s, qsizetype n) {
+        if (len_ + n > cap_) grow(n);
+        std::memcpy(p_ + len_, s, size_t(n));
+        len_ += n;
+    }
+    OutBuf &operator+=(char c) {
+        if (len_ + 1 > cap_) grow(1);
+        p_[len_++] = c;
+        return *this;
+    }
+    OutBuf &operator+=(const char *s) { append(s, qsizetype(std::strlen(s))); return *this; }
+    OutBuf &operator+=(const QByteArray &b) { append(b.constData(), b.size()); return *this; }
+    void append(const QByteArray &b) { append(b.constData(), b.size()); }
+    bool isEmpty() const { return len_ == 0; }
+    char back() const { return p_[len_ - 1]; }
+    qsizetype size() const { return len_; }
+    QByteArray mid(qsizetype from) const { return QByteArray(p_ + from, len_ - from); }
+    void truncate(qsizetype n) { len_ = std::min(len_, n); }
+    QByteArray take() {
+        ba_.truncate(len_);
+        QByteArray r = std::move(ba_);
+        ba_ = QByteArray();
+        p_ = nullptr;
+        len_ = cap_ = 0;
+        return r;
+    }
+
+private:
+    void grow(qsizetype n) {
+        ba_.resize(std::max(cap_ * 2, len_ + n + 1024));
+        p_ = ba_.data();
+        cap_ = ba_.size();
+    }
+    QByteArray ba_;
+    char *p_ = nullptr;
+    qsizetype len_ = 0, cap_ = 0;
+};
 
 class Writer {
 public:
@@ -21,8 +71,21 @@ private:
     }
     int colorNum(int32_t c) const { return c == kNoColor ? 0 : colorIdx_.value(c, 0); }
     void word(const char *w) { out_ += '\\'; out_ += w; delim_ = true; }
-    void word(const char *w, int64_t n) { out_ += '\\'; out_ += w; out_ += QByteArray::number(qlonglong(n)); delim_ = true; }
+    void word(const char *w, int64_t n) {
+        out_ += '\\';
+        out_ += w;
+        char buf[24];
+        const auto r = std::to_chars(buf, buf + sizeof buf, n);
+        out_.append(buf, qsizetype(r.ptr - buf));
+        delim_ = true;
+    }
     void raw(const char *s) { out_ += s; delim_ = false; }
+    void destText(const QString &t) {
+        QByteArray b;
+        appendRtfDestText(b, t);
+        out_.append(b);
+    }
+    void append(const QByteArray &b) { out_.append(b); }
     const QByteArray &charBytes(int idx);
     const QByteArray &parBytes(int idx);
     void border(const BorderLine &b);
@@ -34,7 +97,7 @@ private:
 
     const Document &d_;
     const RtfWriteOptions &opt_;
-    QByteArray out_;
+    OutBuf out_;  // reserved for the whole output: appends rarely move it
     bool delim_ = false;
     std::vector<std::pair<QString, int>> fonts_;  // name, charset
     std::vector<int> charFont_;                  // char attr -> font number, -1 unseen
@@ -46,6 +109,27 @@ private:
     std::vector<bool> parCached_;
     std::vector<bool> parSeen_;
 };
+
+// A generous estimate of the output, so that the buffer never moves: growing
+// a buffer of tens of megabytes costs more than the writing itself.
+size_t estimateSize(const Story &s) {
+    size_t n = 0;
+    auto par = [&](const Paragraph &p) {
+        n += 64 + size_t(p.text.size()) * 3 + p.runs.size() * 48;
+        for (const auto &o : p.objects) n += 256 + size_t(o.picture.data.size()) * 2 + size_t(o.picture.data.size()) / 32;
+    };
+    for (const Block &b : s) {
+        if (const auto *p = std::get_if<Paragraph>(&b)) { par(*p); continue; }
+        for (const Row &row : std::get<Table>(b).rows) {
+            n += 96;
+            for (const Cell &c : row.cells) {
+                n += 240;
+                for (const Paragraph &p : c.pars) par(p);
+            }
+        }
+    }
+    return n;
+}
 
 void Writer::useChar(int idx) {
     if (idx < 0 || idx >= int(charFont_.size()) || charFont_[size_t(idx)] >= 0) return;
@@ -115,8 +199,7 @@ const QByteArray &Writer::parBytes(int idx) {
     if (idx < 0 || idx >= int(parCache_.size())) idx = 0;
     if (parCached_[size_t(idx)]) return parCache_[size_t(idx)];
     const ParAttr &a = d_.parAttrs[idx];
-    QByteArray saved;
-    saved.swap(out_);
+    const qsizetype start = out_.size();
     switch (a.align) {
     case Align::Center: word("qc"); break;
     case Align::Right: word("qr"); break;
@@ -146,8 +229,8 @@ const QByteArray &Writer::parBytes(int idx) {
     if (a.pageBreakBefore) word("pagebb");
     if (a.keepTogether) word("keep");
     if (a.keepWithNext) word("keepn");
-    out_.swap(saved);
-    parCache_[size_t(idx)] = saved;
+    parCache_[size_t(idx)] = out_.mid(start);
+    out_.truncate(start);
     parCached_[size_t(idx)] = true;
     return parCache_[size_t(idx)];
 }
@@ -194,7 +277,7 @@ void Writer::object(const TextObject &o, std::vector<ObjKind> &open) {
         (o.kind == ObjKind::MergeField || o.kind == ObjKind::Hyperlink || o.kind == ObjKind::Bookmark)) {
         if (o.kind == ObjKind::Bookmark) {
             raw("{\\*\\bkmkend ");
-            appendRtfDestText(out_, o.name);
+            destText(o.name);
             raw("}");
             return;
         }
@@ -208,27 +291,31 @@ void Writer::object(const TextObject &o, std::vector<ObjKind> &open) {
     if (o.pair == PairMode::Open) {
         if (o.kind == ObjKind::Bookmark) {
             raw("{\\*\\bkmkstart ");
-            appendRtfDestText(out_, o.name);
+            destText(o.name);
             raw("}");
             return;
         }
         if (o.kind == ObjKind::MergeField) {
             raw("{\\field{\\*\\fldinst{MERGEFIELD ");
-            appendRtfDestText(out_, o.name);
+            destText(o.name);
             raw("}}{\\fldrslt{");
             open.push_back(o.kind);
             return;
         }
         if (o.kind == ObjKind::Hyperlink) {
             raw("{\\field{\\*\\fldinst{HYPERLINK \"");
-            appendRtfDestText(out_, o.source);
+            destText(o.source);
             raw("\"}}{\\fldrslt{");
             open.push_back(o.kind);
             return;
         }
     }
     if (o.kind == ObjKind::Image && o.pair == PairMode::Single && o.picture.type != PictureType::None) {
-        for (RtfExtension *x : opt_.extensions) x->writeBeforePicture(out_, o);
+        for (RtfExtension *x : opt_.extensions) {
+            QByteArray b;
+            x->writeBeforePicture(b, o);
+            append(b);
+        }
         raw("{\\pict");
         const Picture &pic = o.picture;
         switch (pic.type) {
@@ -254,11 +341,14 @@ void Writer::object(const TextObject &o, std::vector<ObjKind> &open) {
         raw("}");
         return;
     }
-    for (RtfExtension *x : opt_.extensions)
-        if (x->writeObject(out_, o)) {
-            delim_ = !out_.isEmpty() && (QChar(out_.back()).isLetterOrNumber());
+    for (RtfExtension *x : opt_.extensions) {
+        QByteArray b;
+        if (x->writeObject(b, o)) {
+            append(b);
+            delim_ = !out_.isEmpty() && QChar(out_.back()).isLetterOrNumber();
             return;
         }
+    }
 }
 
 void Writer::paragraph(const Paragraph &p, bool inTable, const char *end) {
@@ -310,7 +400,7 @@ void Writer::table(const Table &t) {
         if (row.keep) word("trkeep");
         if (first && !t.name.isEmpty()) {
             raw("{\\*\\sdtblname ");
-            appendRtfDestText(out_, t.name);
+            destText(t.name);
             raw("}");
         }
         first = false;
@@ -376,7 +466,10 @@ QByteArray Writer::run() {
     if (!opt_.bodyOnly)
         for (const auto &hf : d_.headersFooters) collect(hf.story);
 
-    out_.reserve(1 << 16);
+    size_t estimate = 4096 + estimateSize(d_.body);
+    for (const auto &hf : d_.headersFooters) estimate += estimateSize(hf.story);
+    for (const auto &st : d_.streams()) estimate += 64 + size_t(st.second.size()) * 4 / 3;
+    out_.reserve(qsizetype(estimate + estimate / 4));
     if (!opt_.bodyOnly) {
         raw("{\\rtf1\\ansi\\deff0\\uc1\\ansicpg1252");
         word("deftab", d_.defaultTab);
@@ -384,18 +477,20 @@ QByteArray Writer::run() {
         out_ += kGeneratorMark;
         raw(";}\r\n{\\fonttbl");
         for (size_t i = 0; i < fonts_.size(); ++i) {
-            out_ += "{\\f" + QByteArray::number(qulonglong(i)) + "\\fcharset" + QByteArray::number(fonts_[i].second) + ' ';
-            appendRtfDestText(out_, fonts_[i].first);
+            append("{\\f" + QByteArray::number(qulonglong(i)) + "\\fcharset" + QByteArray::number(fonts_[i].second) + ' ');
+            destText(fonts_[i].first);
             out_ += ";}";
         }
         raw("}\r\n{\\colortbl;");
         for (int32_t c : colors_)
-            out_ += "\\red" + QByteArray::number((c >> 16) & 255) + "\\green" + QByteArray::number((c >> 8) & 255) +
-                    "\\blue" + QByteArray::number(c & 255) + ';';
+            append("\\red" + QByteArray::number((c >> 16) & 255) + "\\green" + QByteArray::number((c >> 8) & 255) +
+                   "\\blue" + QByteArray::number(c & 255) + ';');
         raw("}\r\n");
     }
     for (RtfExtension *x : opt_.extensions) {
-        x->writeHeader(out_, d_);
+        QByteArray b;
+        x->writeHeader(b, d_);
+        append(b);
         delim_ = true;
     }
     if (!opt_.bodyOnly) {
@@ -419,9 +514,9 @@ QByteArray Writer::run() {
             raw("{\\info");
             for (const auto &s : d_.streams()) {
                 raw("\r\n{\\*\\docvar {");
-                appendRtfDestText(out_, s.first);
+                destText(s.first);
                 raw("}{");
-                out_ += s.second.toBase64();
+                append(s.second.toBase64());
                 raw("}}");
             }
             raw("}\r\n");
@@ -440,7 +535,7 @@ QByteArray Writer::run() {
     }
     story(d_.body);
     if (!opt_.bodyOnly) raw("}");
-    return std::move(out_);
+    return out_.take();
 }
 
 }  // namespace
