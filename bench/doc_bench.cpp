@@ -90,6 +90,7 @@ void measure(int rows) {
 
 int main(int argc, char **argv) {
     std::printf("Targets for 30,000 rows: read < 0.5 s and < 300 MB, write < 0.3 s\n");
+    std::fflush(stdout);
     if (argc > 1) {
         measure(std::atoi(argv[1]));
         return 0;

@@ -350,7 +350,7 @@ private:
     std::map<int, ByteDecoder> decoders_;
     ByteDecoder *dec_ = nullptr;
     int decCp_ = 0;
-    QByteArray pendingBytes_;
+    std::string pendingBytes_;  // kept allocated between runs of text
     QString pendingText_;
     int docVarDepth_ = 0;
     std::vector<QString> docVarParts_;
@@ -384,33 +384,36 @@ void Reader::setFont(int num) {
 // Pending bytes are decoded in the code page of the font they were typed in.
 void Reader::addBytes(const char *p, qsizetype n) {
     if (n <= 0) return;
-    if (!pendingBytes_.isEmpty() && decCp_ != st().codePage) flushText();
+    if (!pendingBytes_.empty() && decCp_ != st().codePage) flushText();
     decoderFor(st().codePage);
-    pendingBytes_.append(p, n);
+    pendingBytes_.append(p, size_t(n));
 }
 
 void Reader::addChar(char16_t c) {
-    if (!pendingBytes_.isEmpty()) { dec_->decode(pendingBytes_.constData(), pendingBytes_.size(), pendingText_); pendingBytes_.clear(); }
+    if (!pendingBytes_.empty()) {
+        dec_->decode(pendingBytes_.data(), qsizetype(pendingBytes_.size()), pendingText_);
+        pendingBytes_.clear();
+    }
     pendingText_ += QChar(c);
 }
 
 void Reader::flushText() {
-    if (!pendingBytes_.isEmpty()) {
-        dec_->decode(pendingBytes_.constData(), pendingBytes_.size(), pendingText_);
+    if (!pendingBytes_.empty()) {
+        dec_->decode(pendingBytes_.data(), qsizetype(pendingBytes_.size()), pendingText_);
         pendingBytes_.clear();
     }
     if (pendingText_.isEmpty()) return;
-    QString t;
-    t.swap(pendingText_);
+    const QString &t = pendingText_;
     switch (stack_.empty() ? Dest::Skip : st().dest) {
     case Dest::Body: {
         Paragraph &p = story().cur;
         const int idx = charIdx();
         if (p.text.isEmpty()) {
-            p.text = std::move(t);
+            p.text = QString(t.constData(), t.size());  // exact size, the buffer stays ours
             p.runs.front() = {0, idx};
-            for (QChar &c : p.text)
-                if (isObjectChar(c)) c = QChar(u' ');
+            if (p.text.contains(QChar(kObjChar)) || p.text.contains(QChar(kFieldOpen)) || p.text.contains(QChar(kFieldClose)))
+                for (QChar &c : p.text)
+                    if (isObjectChar(c)) c = QChar(u' ');
         } else {
             p.insertText(p.length(), t, idx);
         }
@@ -431,6 +434,7 @@ void Reader::flushText() {
     default:
         break;
     }
+    pendingText_.resize(0);
 }
 
 BorderLine *Reader::borderLine() {
@@ -765,7 +769,7 @@ void Reader::beginDest(Kw k, bool hasParam, int32_t param) {
         FieldCtx f;
         f.depth = depth_;
         f.parSerial = story().parSerial;
-        f.start = story().cur.length() + int(pendingText_.size());
+        f.start = story().cur.length();
         fields_.push_back(f);
         break;
     }
