@@ -23,13 +23,23 @@ long peakMb() {
     return u.ru_maxrss / 1024;
 }
 
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double lastCpu = 0;  // processor time of the best run: wall time suffers on a busy machine
+
 template <class F>
 double best(int runs, F f) {
     double t = 1e9;
     for (int i = 0; i < runs; ++i) {
         const auto a = Clock::now();
+        const double c = cpuSeconds();
         f();
-        t = std::min(t, seconds(a, Clock::now()));
+        const double w = seconds(a, Clock::now());
+        if (w < t) { t = w; lastCpu = cpuSeconds() - c; }
     }
     return t;
 }
@@ -45,8 +55,8 @@ void measure(int rows) {
         const double build = best(1, [&] { d = doc::makePositionDocument(rows); });
         QByteArray rtf;
         const double write = best(3, [&] { rtf = doc::writeRtf(d); });
-        std::printf("%6d rows: build %.3f s, write %.3f s (%.1f MB of RTF), peak after write %ld MB\n", rows, build, write,
-                    rtf.size() / 1048576.0, peakMb());
+        std::printf("%6d rows: build %.3f s, write %.3f s (cpu %.3f s, %.1f MB of RTF), peak after write %ld MB\n", rows,
+                    build, write, lastCpu, rtf.size() / 1048576.0, peakMb());
         std::fflush(stdout);
         const qsizetype n = rtf.size();
         (void)!::write(fd[1], &n, sizeof n);
@@ -75,11 +85,12 @@ void measure(int rows) {
         const long base = peakMb();
         doc::Document d;
         const double t = best(1, [&] { doc::readRtf(rtf, d); });
+        const double c = lastCpu;
         const long peak = peakMb();
         doc::Document d2;
         const double t2 = best(2, [&] { doc::readRtf(rtf, d2); });
-        std::printf("%6d rows: read %.3f s (best of later runs %.3f s), peak %ld MB (%ld MB before reading)\n", rows, t, t2,
-                    peak, base);
+        std::printf("%6d rows: read %.3f s (cpu %.3f s; later runs %.3f s), peak %ld MB (%ld MB before reading)\n", rows, t,
+                    c, t2, peak, base);
         std::fflush(stdout);
         _exit(0);
     }

@@ -460,7 +460,7 @@ bool Editor::insertText(const QString &text) {
     if (tail.length() > 0) lastPar.append(tail);
     if (caret_.par.inTable()) {
         Cell &c = d_.table(caret_.par.block)->rows[size_t(caret_.par.row)].cells[size_t(caret_.par.cell)];
-        c.pars.insert(c.pars.begin() + caret_.par.par + 1, mids.begin(), mids.end());
+        for (size_t i = 0; i < mids.size(); ++i) c.pars.insert(caret_.par.par + 1 + qsizetype(i), mids[i]);
         caret_.par.par += int(mids.size());
     } else {
         std::vector<Block> blocks;
@@ -566,7 +566,7 @@ bool Editor::InputRtf(const QByteArray &rtf) {
             Paragraph tail = c.pars[size_t(caret_.par.par)].splitOff(caret_.pos);
             c.pars[size_t(caret_.par.par)].append(std::get<Paragraph>(blocks.front()));
             int at = caret_.par.par;
-            for (size_t i = 1; i < blocks.size(); ++i) c.pars.insert(c.pars.begin() + (++at), std::get<Paragraph>(blocks[i]));
+            for (size_t i = 1; i < blocks.size(); ++i) c.pars.insert(++at, std::get<Paragraph>(blocks[i]));
             caret_.par.par = at;
             caret_.pos = c.pars[size_t(at)].length();
             c.pars[size_t(at)].append(tail);
@@ -628,7 +628,7 @@ bool Editor::changeSelectionCharAttr(const std::function<void(CharAttr &)> &f) {
         recordPar(r);
         if (to > from) {
             // Attribute by attribute, so that runs keep their other properties.
-            const std::vector<Run> runs = p->runs;
+            const RunList runs = p->runs;
             for (size_t i = 0; i < runs.size(); ++i) {
                 const int s = std::max(from, runs[i].start);
                 const int e = std::min(to, i + 1 < runs.size() ? runs[i + 1].start : p->length());
@@ -723,7 +723,8 @@ bool Editor::InsertRow(bool before) {
         Paragraph p;
         p.parAttr = c.pars.front().parAttr;
         p.runs = {{0, c.pars.front().attrAt(0)}};
-        c.pars.assign(1, p);
+        c.pars.clear();
+        c.pars.push_back(p);
     }
     // The page break stays with the row that had it.
     for (Cell &c : r.cells)
@@ -785,7 +786,8 @@ bool Editor::SplitCells() {
     Paragraph p;
     p.parAttr = c.pars.front().parAttr;
     p.runs = {{0, c.pars.front().attrAt(0)}};
-    right.pars.assign(1, p);
+    right.pars.clear();
+    right.pars.push_back(p);
     r.cells.insert(r.cells.begin() + caret_.par.cell + 1, std::move(right));
     commitStep();
     return true;

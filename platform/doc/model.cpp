@@ -61,9 +61,9 @@ TextObject *Paragraph::objectAt(int pos) {
 namespace {
 // Runs before `from`, a run [from, to) of `attr`, the old attribute at `to`
 // continuing, then the old runs from `oldTo` on shifted by `shift`.
-std::vector<Run> spliceRuns(const std::vector<Run> &runs, int from, int attr, int to, int afterAttr,
+RunList spliceRuns(const RunList &runs, int from, int attr, int to, int afterAttr,
                             int oldTo, int shift, int newLen) {
-    std::vector<Run> out;
+    RunList out;
     out.reserve(runs.size() + 2);
     for (const auto &r : runs)
         if (r.start < from) out.push_back(r);
@@ -115,7 +115,7 @@ void Paragraph::remove(int pos, int len) {
     const int startAttr = attrAt(pos);
     text.remove(pos, len);
     if (text.isEmpty()) { runs = {{0, startAttr}}; return; }
-    std::vector<Run> out;
+    RunList out;
     for (const auto &r : runs)
         if (r.start < pos) out.push_back(r);
     if (pos < length()) out.push_back({pos, endAttr});
@@ -131,7 +131,7 @@ void Paragraph::setAttr(int pos, int len, int attr) {
     if (length() == 0) { runs = {{0, attr}}; return; }
     if (len == 0) return;
     const int after = attrAt(pos + len);
-    std::vector<Run> out;
+    RunList out;
     for (const auto &r : runs)
         if (r.start < pos) out.push_back(r);
     out.push_back({pos, attr});
@@ -146,7 +146,7 @@ void Paragraph::normalizeRuns() {
     if (runs.empty()) { runs.push_back({0, 0}); return; }
     std::stable_sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.start < b.start; });
     const int len = length();
-    std::vector<Run> out;
+    RunList out;
     out.reserve(runs.size());
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run &r = runs[i];
@@ -175,7 +175,7 @@ Paragraph Paragraph::splitOff(int pos) {
     tail.normalizeRuns();
     const int endAttr = attrAt(pos > 0 ? pos - 1 : 0);
     text.truncate(pos);
-    std::vector<Run> keep;
+    RunList keep;
     for (const auto &r : runs)
         if (r.start < pos || (pos == 0 && r.start == 0)) keep.push_back(r);
     if (keep.empty()) keep.push_back({0, endAttr});

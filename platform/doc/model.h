@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -22,12 +23,16 @@ struct Run {
     bool operator==(const Run &) const = default;
 };
 
+// Most paragraphs have one run and most cells one paragraph: both lists keep
+// their first element inline, which saves two allocations per cell.
+using RunList = QVarLengthArray<Run, 1>;
+
 // Text of a paragraph. Objects stand in the text as kObjChar / kFieldOpen /
 // kFieldClose; `objects` holds them in the order of those characters.
 // A soft line break is '\n', a page break outside tables is '\f'.
 struct Paragraph {
     QString text;
-    std::vector<Run> runs;  // never empty; runs[0].start == 0
+    RunList runs;           // never empty; runs[0].start == 0
     int parAttr = 0;        // index into Document::parAttrs
     std::vector<TextObject> objects;
 
@@ -49,9 +54,11 @@ struct Paragraph {
     bool operator==(const Paragraph &) const = default;
 };
 
+using ParList = QVarLengthArray<Paragraph, 1>;
+
 struct Cell {
     CellAttr attr;
-    std::vector<Paragraph> pars{1};
+    ParList pars = ParList(1);
     bool operator==(const Cell &) const = default;
 };
 

@@ -200,7 +200,7 @@ struct RowDef {
 struct StoryCtx {
     Story *story = nullptr;
     Paragraph cur;
-    std::vector<Paragraph> cellPars;
+    ParList cellPars;
     std::vector<Cell> rowCells;
     bool lastWasRow = false;
     RowDef rowDef;

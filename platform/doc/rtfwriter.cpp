@@ -417,7 +417,7 @@ void Writer::table(const Table &t) {
             if (a.foreground != kNoColor) word("clcfpat", colorNum(a.foreground));
             if (a.shading) word("clshdng", a.shading);
             if (a.protectedCell) word("sdclprot");
-            if (a.widthPct > 0) { word("sdclwpct", a.widthPct); word("clftsWidth", 2); word("clwWidth", a.widthPct / 2); }
+            if (a.widthPct > 0) word("sdclwpct", a.widthPct);  // other readers go by \\cellx
             if (a.widthTw > 0) { word("clftsWidth", 3); word("clwWidth", a.widthTw); }
             const int w = a.widthTw > 0 ? a.widthTw
                           : a.widthPct > 0 ? int(int64_t(a.widthPct) * tw / 10000)

@@ -80,7 +80,8 @@ Document makePositionDocument(int rows) {
                 case 5: text = QString::number((1 + r % 17) * (12.5 + r % 13), 'f', 2); attr = aProt; break;
             }
             if (r > 0 && r % 200 == 0 && c == 0) pa = pBreak;
-            cell.pars.assign(1, textPar(d, text, attr, pa));
+            cell.pars.clear();
+            cell.pars.push_back(textPar(d, text, attr, pa));
             if (combined && r % 100 == 0) {
                 TextObject o;
                 makeLineObject(QStringLiteral("TWPOHorzLineTab"), -1, 300, o);
