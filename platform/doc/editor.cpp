@@ -584,6 +584,31 @@ bool Editor::InputRtf(const QByteArray &rtf) {
     return ok;
 }
 
+QString Editor::GetAllTextNoCR() const {
+    QString s = d_.plainText();
+    s.remove(QChar(u'\r'));
+    s.remove(QChar(u'\n'));
+    return s;
+}
+
+QString Editor::GetLineText(int target) const {
+    ParRef r;
+    if (!d_.first(r) || target < 0) return {};
+    int line = 0;
+    do {
+        const Paragraph *p = d_.paragraph(r);
+        const int n = lineCount(*p);
+        if (target < line + n) {
+            const int l = target - line;
+            QString t = p->text.mid(lineStart(*p, l), lineEnd(*p, l) - lineStart(*p, l));
+            t.remove(QChar(kObjChar));
+            return t;
+        }
+        line += n;
+    } while (d_.next(r));
+    return {};
+}
+
 QString Editor::GetParText() const {
     const Paragraph *p = d_.paragraph(caret_.par);
     return p ? p->text : QString();

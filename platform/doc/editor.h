@@ -88,6 +88,8 @@ public:
     TextObject *InsertClass(const QString &className, int32_t w, int32_t h, PairMode mode = PairMode::Single,
                             const ParRef *par = nullptr, int pos = 0);
     QString GetAllText() const { return d_.plainText(); }
+    QString GetAllTextNoCR() const;       // the whole text without line ends
+    QString GetLineText(int line) const;  // one line as GetCPLineNr counts them
     QString GetParText() const;           // caret paragraph
     bool SetParText(const QString &t, int attr = -1);  // keeps the first character's attribute when attr < 0
     bool ClearText();                     // empties the document

@@ -308,3 +308,34 @@ TEST_F(EditorTest, FailedLoadLeavesAnEmptyDocument) {
     EXPECT_EQ(d.tableCount(), 0);
     EXPECT_FALSE(e->CanUndo());
 }
+
+TEST_F(EditorTest, RtfWithATableGoesInWholeInBodyText) {
+    e->CPMoveTextEnd();
+    const int tables = d.tableCount();
+    ASSERT_TRUE(e->InputRtf("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row\\pard danach\\par}"));
+    EXPECT_EQ(d.tableCount(), tables + 1);
+    EXPECT_TRUE(e->GetAllText().contains(QStringLiteral("a\tb\r\ndanach")));
+    ASSERT_TRUE(e->Undo());
+    EXPECT_EQ(d.tableCount(), tables);
+}
+
+TEST_F(EditorTest, RtfWithATableBecomesParagraphsInACell) {
+    e->MoveToTable(QStringLiteral("ta"));
+    e->MoveToCell(2, 3);
+    e->ProtectProp = 0;
+    const int tables = d.tableCount();
+    ASSERT_TRUE(e->InputRtf("{\\rtf1\\ansi\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row}"));
+    EXPECT_EQ(d.tableCount(), tables);
+    const Cell *c = e->GetCell(2, 3);
+    ASSERT_GE(c->pars.size(), 2);
+    EXPECT_EQ(c->pars[0].text, QStringLiteral("a"));
+    EXPECT_TRUE(c->pars[1].text.startsWith(QStringLiteral("bKupfer")));
+}
+
+TEST_F(EditorTest, LineTextAndTextWithoutLineEnds) {
+    EXPECT_EQ(e->GetLineText(0), QStringLiteral("Angebot Nr. 4711 – Müller & Söhne {GmbH}"));
+    EXPECT_EQ(e->GetLineText(1), QStringLiteral("Pos."));
+    EXPECT_TRUE(e->GetLineText(100000).isEmpty());
+    EXPECT_FALSE(e->GetAllTextNoCR().contains(QChar(u'\n')));
+    EXPECT_TRUE(e->GetAllTextNoCR().startsWith(QStringLiteral("Angebot Nr. 4711 – Müller & Söhne {GmbH}Pos.\tMenge")));
+}

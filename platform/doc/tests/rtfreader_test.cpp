@@ -319,3 +319,23 @@ TEST(RtfReaderForeign, RowsOfDifferentWidthsAndAPicture) {
     ASSERT_TRUE(readRtf(once, again).ok);
     EXPECT_EQ(writeRtf(again), once);
 }
+
+TEST(RtfReader, NestedTablesAreFlattenedIntoTheOuterCell) {
+    const Document d = read(
+        "{\\rtf1\\ansi\\trowd\\cellx3000\\intbl vor\\par\\itap2 innen1\\nestcell innen2\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}\\itap1 nach\\cell\\row}");
+    const Table *t = firstTable(d);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->rows.size(), 1u);
+    ASSERT_EQ(t->rows[0].cells.size(), 1u);
+    QStringList texts;
+    for (const auto &p : t->rows[0].cells[0].pars) texts << p.text;
+    EXPECT_EQ(texts.join(u'|'), QStringLiteral("vor|innen1|innen2|nach"));
+}
+
+TEST(RtfWriterPlainText, CellsByTabAndLinesByCrLf) {
+    const Document d = read(
+        "{\\rtf1\\ansi Kopf{\\field{\\*\\fldinst{PAGE}}{\\fldrslt{1}}}\\line zwei\\par"
+        "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\par c\\cell\\row\\pard Ende\\par}");
+    EXPECT_EQ(toPlainText(d), QStringLiteral("Kopf\r\nzwei\r\na\tb c\r\nEnde\r\n"));
+}
