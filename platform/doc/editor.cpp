@@ -460,7 +460,7 @@ bool Editor::insertText(const QString &text) {
     if (tail.length() > 0) lastPar.append(tail);
     if (caret_.par.inTable()) {
         Cell &c = d_.table(caret_.par.block)->rows[size_t(caret_.par.row)].cells[size_t(caret_.par.cell)];
-        for (size_t i = 0; i < mids.size(); ++i) c.pars.insert(caret_.par.par + 1 + qsizetype(i), mids[i]);
+        for (size_t i = 0; i < mids.size(); ++i) c.pars.insert(c.pars.begin() + caret_.par.par + 1 + qsizetype(i), mids[i]);
         caret_.par.par += int(mids.size());
     } else {
         std::vector<Block> blocks;
@@ -566,7 +566,7 @@ bool Editor::InputRtf(const QByteArray &rtf) {
             Paragraph tail = c.pars[size_t(caret_.par.par)].splitOff(caret_.pos);
             c.pars[size_t(caret_.par.par)].append(std::get<Paragraph>(blocks.front()));
             int at = caret_.par.par;
-            for (size_t i = 1; i < blocks.size(); ++i) c.pars.insert(++at, std::get<Paragraph>(blocks[i]));
+            for (size_t i = 1; i < blocks.size(); ++i) c.pars.insert(c.pars.begin() + (++at), std::get<Paragraph>(blocks[i]));
             caret_.par.par = at;
             caret_.pos = c.pars[size_t(at)].length();
             c.pars[size_t(at)].append(tail);

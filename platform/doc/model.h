@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QVarLengthArray>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -23,9 +22,7 @@ struct Run {
     bool operator==(const Run &) const = default;
 };
 
-// Most paragraphs have one run and most cells one paragraph: both lists keep
-// their first element inline, which saves two allocations per cell.
-using RunList = QVarLengthArray<Run, 1>;
+using RunList = std::vector<Run>;
 
 // Text of a paragraph. Objects stand in the text as kObjChar / kFieldOpen /
 // kFieldClose; `objects` holds them in the order of those characters.
@@ -54,7 +51,7 @@ struct Paragraph {
     bool operator==(const Paragraph &) const = default;
 };
 
-using ParList = QVarLengthArray<Paragraph, 1>;
+using ParList = std::vector<Paragraph>;
 
 struct Cell {
     CellAttr attr;
