@@ -107,8 +107,8 @@ struct PageSetup {
 };
 
 struct PrintParams {
-    int firstPagePaperSource = 0;  // 0 = no bin chosen
-    int allPagePaperSource = 0;
+    int FirstPagePaperSource = 0;  // 0 = no bin chosen
+    int AllPagePaperSource = 0;
     bool operator==(const PrintParams &) const = default;
 };
 

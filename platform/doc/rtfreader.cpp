@@ -322,6 +322,11 @@ private:
     void finishField(FieldCtx &f);
     void finishPict(PictCtx &p);
     void fontTableText(const char *p, qsizetype n);
+    QString fontName() const {
+        QString s;
+        ByteDecoder(1252).decode(fontEntryName_.constData(), fontEntryName_.size(), s);
+        return s.trimmed();
+    }
     BorderLine *borderLine();
     int colorAt(int32_t idx) const {
         return idx >= 0 && size_t(idx) < colors_.size() ? colors_[size_t(idx)] : kNoColor;
@@ -494,7 +499,7 @@ void Reader::popGroup() {
     }
     if (d == Dest::FontTable && !fontEntryName_.isEmpty()) {
         // An entry without its ';'.
-        fonts_[fontEntryNum_] = FontEntry{QString::fromLatin1(fontEntryName_).trimmed(), fontEntryCharset_};
+        fonts_[fontEntryNum_] = FontEntry{fontName(), fontEntryCharset_};
         fontEntryName_.clear();
     }
     if (d == Dest::DocVarPart && docVarDepth_ == depth_ - 1) {
@@ -536,14 +541,13 @@ void Reader::finishStory(StoryCtx &s) {
         if (!s.cur.text.isEmpty() || !s.cellPars.empty()) finishCell();
         finishRow();
     }
+    // A trailing empty paragraph is the end of the text, not a paragraph of its own.
     Paragraph &p = s.cur;
-    const bool lastIsTable = !s.story->empty() && std::holds_alternative<Table>(s.story->back());
     if (!p.text.isEmpty() || !p.objects.empty() || s.story->empty()) {
         if (p.text.isEmpty() && !stack_.empty()) p.runs = {{0, charIdx()}};
         if (!stack_.empty()) p.parAttr = parIdx();
         s.story->emplace_back(std::move(p));
     }
-    (void)lastIsTable;
     s.cur = Paragraph{};
 }
 
@@ -671,9 +675,9 @@ void Reader::finishField(FieldCtx &f) {
     if (word.isEmpty()) return;  // a field without instruction keeps its result text
     if (word == u"MERGEFIELD" || word == u"HYPERLINK") {
         TextObject open;
-        open.kind = word == u"MERGEFIELD" ? ObjKind::MergeField : ObjKind::Hyperlink;
+        open.kind = word == u"MERGEFIELD" ? ObjKind::wpobjMergeField : ObjKind::wpobjHyperlink;
         QString arg = rest;
-        if (open.kind == ObjKind::Hyperlink) {
+        if (open.kind == ObjKind::wpobjHyperlink) {
             // HYPERLINK "url" [switches]
             const int q1 = arg.indexOf(QChar(u'"'));
             const int q2 = q1 >= 0 ? arg.indexOf(QChar(u'"'), q1 + 1) : -1;
@@ -697,7 +701,7 @@ void Reader::finishField(FieldCtx &f) {
     }
     if (word == u"SYMBOL") return;
     TextObject o;
-    o.kind = ObjKind::TextObject;
+    o.kind = ObjKind::wpobjTextObject;
     o.name = word;
     o.source = rest;
     if (samePar) {
@@ -712,7 +716,7 @@ void Reader::finishField(FieldCtx &f) {
 
 void Reader::finishPict(PictCtx &pc) {
     TextObject &o = pc.obj;
-    o.kind = ObjKind::Image;
+    o.kind = ObjKind::wpobjImage;
     QByteArray bytes = hexToBytes(pc.hex);
     bytes += pc.raw;
     o.picture.data = std::move(bytes);
@@ -721,8 +725,8 @@ void Reader::finishPict(PictCtx &pc) {
         o.picture.pixelWidth = w;
         o.picture.pixelHeight = h;
     }
-    o.width = o.picture.goalWidth * o.picture.scaleX / 100;
-    o.height = o.picture.goalHeight * o.picture.scaleY / 100;
+    o.Width = o.picture.goalWidth * o.picture.scaleX / 100;
+    o.Height = o.picture.goalHeight * o.picture.scaleY / 100;
     if (o.picture.data.isEmpty()) return;  // nothing to show: no object
     for (RtfExtension *x : opt_.extensions) x->onObjectBuilt(*this, o);
     if (st().dest == Dest::Body) insertObject(o);
@@ -731,8 +735,7 @@ void Reader::finishPict(PictCtx &pc) {
 void Reader::fontTableText(const char *p, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) {
         if (p[i] == ';') {
-            QString name = QString::fromLatin1(fontEntryName_).trimmed();
-            fonts_[fontEntryNum_] = FontEntry{name, fontEntryCharset_};
+            fonts_[fontEntryNum_] = FontEntry{fontName(), fontEntryCharset_};
             fontEntryName_.clear();
             fontEntryCharset_ = 0;
         } else {
@@ -803,7 +806,7 @@ void Reader::beginDest(Kw k, bool hasParam, int32_t param) {
         const bool start = k == K_bkmkstart;
         collectGroupText([this, start](const QString &name) {
             TextObject o;
-            o.kind = ObjKind::Bookmark;
+            o.kind = ObjKind::wpobjBookmark;
             o.pair = start ? PairMode::Open : PairMode::Close;
             o.name = name.trimmed();
             if (st().dest == Dest::Body) insertObject(o);

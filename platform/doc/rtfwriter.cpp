@@ -274,8 +274,8 @@ void Writer::text(const Paragraph &p, int from, int to, int charset) {
 
 void Writer::object(const TextObject &o, std::vector<ObjKind> &open) {
     if (o.pair == PairMode::Close &&
-        (o.kind == ObjKind::MergeField || o.kind == ObjKind::Hyperlink || o.kind == ObjKind::Bookmark)) {
-        if (o.kind == ObjKind::Bookmark) {
+        (o.kind == ObjKind::wpobjMergeField || o.kind == ObjKind::wpobjHyperlink || o.kind == ObjKind::wpobjBookmark)) {
+        if (o.kind == ObjKind::wpobjBookmark) {
             raw("{\\*\\bkmkend ");
             destText(o.name);
             raw("}");
@@ -289,20 +289,20 @@ void Writer::object(const TextObject &o, std::vector<ObjKind> &open) {
         return;
     }
     if (o.pair == PairMode::Open) {
-        if (o.kind == ObjKind::Bookmark) {
+        if (o.kind == ObjKind::wpobjBookmark) {
             raw("{\\*\\bkmkstart ");
             destText(o.name);
             raw("}");
             return;
         }
-        if (o.kind == ObjKind::MergeField) {
+        if (o.kind == ObjKind::wpobjMergeField) {
             raw("{\\field{\\*\\fldinst{MERGEFIELD ");
             destText(o.name);
             raw("}}{\\fldrslt{");
             open.push_back(o.kind);
             return;
         }
-        if (o.kind == ObjKind::Hyperlink) {
+        if (o.kind == ObjKind::wpobjHyperlink) {
             raw("{\\field{\\*\\fldinst{HYPERLINK \"");
             destText(o.source);
             raw("\"}}{\\fldrslt{");
@@ -310,7 +310,7 @@ void Writer::object(const TextObject &o, std::vector<ObjKind> &open) {
             return;
         }
     }
-    if (o.kind == ObjKind::Image && o.pair == PairMode::Single && o.picture.type != PictureType::None) {
+    if (o.kind == ObjKind::wpobjImage && o.pair == PairMode::Single && o.picture.type != PictureType::None) {
         for (RtfExtension *x : opt_.extensions) {
             QByteArray b;
             x->writeBeforePicture(b, o);
@@ -364,7 +364,6 @@ void Writer::paragraph(const Paragraph &p, bool inTable, const char *end) {
         delim_ = true;
     }
     int obj = 0;
-    const int charset = 0;
     for (size_t r = 0; r < p.runs.size() && len > 0; ++r) {
         const int from = p.runs[r].start;
         const int to = r + 1 < p.runs.size() ? p.runs[r + 1].start : len;
@@ -382,7 +381,6 @@ void Writer::paragraph(const Paragraph &p, bool inTable, const char *end) {
         }
         text(p, seg, to, cs);
     }
-    (void)charset;
     while (!open.empty()) { open.pop_back(); raw("}}}"); }
     word(end);
 }

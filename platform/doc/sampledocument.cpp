@@ -91,7 +91,7 @@ Document makePositionDocument(int rows) {
                 // A second paragraph in the description with a merge field.
                 Paragraph p2 = textPar(d, QStringLiteral("Kunde: "), aNormal, pLeft);
                 TextObject open;
-                open.kind = ObjKind::MergeField;
+                open.kind = ObjKind::wpobjMergeField;
                 open.pair = PairMode::Open;
                 open.name = QStringLiteral("KUNDE");
                 TextObject close = open;
@@ -112,7 +112,7 @@ Document makePositionDocument(int rows) {
     makeLineObject(QStringLiteral("TWPOHorzDoppelLine"), 0, 0, dbl);
     after.insertObject(after.length(), dbl, aNormal);
     TextObject pic;
-    pic.kind = ObjKind::Image;
+    pic.kind = ObjKind::wpobjImage;
     pic.picture.type = PictureType::Png;
     pic.picture.data = QByteArray::fromHex(
         "89504e470d0a1a0a0000000d4948445200000002000000030806000000b9eadea70000000d49444154789c63f8cf"
@@ -121,15 +121,15 @@ Document makePositionDocument(int rows) {
     pic.picture.pixelHeight = 3;
     pic.picture.goalWidth = 300;
     pic.picture.goalHeight = 450;
-    pic.width = 300;
-    pic.height = 450;
+    pic.Width = 300;
+    pic.Height = 450;
     pic.fileExt = QStringLiteral(".png");
     pic.streamName = QStringLiteral("Logo");
     after.insertObject(after.length(), pic, aNormal);
     d.body.emplace_back(std::move(after));
     Paragraph fieldPar = textPar(d, QStringLiteral("Datei: "), aNormal, pLeft);
     TextObject f;
-    f.kind = ObjKind::TextObject;
+    f.kind = ObjKind::wpobjTextObject;
     f.name = QStringLiteral("DATEINAME");
     fieldPar.insertObject(fieldPar.length(), f, aNormal);
     d.body.emplace_back(std::move(fieldPar));
@@ -146,12 +146,12 @@ Document makePositionDocument(int rows) {
     foot.footer = true;
     Paragraph fp = textPar(d, QStringLiteral("Seite "), aNormal, pRight);
     TextObject page;
-    page.kind = ObjKind::TextObject;
+    page.kind = ObjKind::wpobjTextObject;
     page.name = QStringLiteral("PAGE");
     page.params = QStringLiteral("1");
     fp.insertObject(fp.length(), page, aNormal);
     TextObject ueb;
-    ueb.kind = ObjKind::TextObject;
+    ueb.kind = ObjKind::wpobjTextObject;
     ueb.name = QStringLiteral("UEBERTRAG");
     fp.insertObject(fp.length(), ueb, aNormal);
     foot.story.emplace_back(std::move(fp));

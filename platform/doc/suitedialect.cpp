@@ -62,8 +62,8 @@ public:
 
     void beginRead(Document &) override { resetPending(); }
     void endRead(Document &d) override {
-        d.print.firstPagePaperSource = binfsxn;
-        d.print.allPagePaperSource = binsxn;
+        d.print.FirstPagePaperSource = binfsxn;
+        d.print.AllPagePaperSource = binsxn;
         resetPending();
     }
 
@@ -77,11 +77,11 @@ public:
         case C_hzlinetw:
         case C_hzline: {
             TextObject o;
-            o.kind = ObjKind::HorizontalLine;
-            o.height = code == C_hzline ? int32_t(std::clamp<int64_t>(int64_t(n) * 20, INT32_MIN, INT32_MAX)) : n;
-            o.width = ruleW_;
-            o.iParam = ruleC_;
-            o.cParam = ruleO_;
+            o.kind = ObjKind::wpobjHorizontalLine;
+            o.Height = code == C_hzline ? int32_t(std::clamp<int64_t>(int64_t(n) * 20, INT32_MIN, INT32_MAX)) : n;
+            o.Width = ruleW_;
+            o.IParam = ruleC_;
+            o.CParam = ruleO_;
             ruleC_ = ruleO_ = ruleW_ = 0;
             ctx.insertObject(o);
             break;
@@ -89,18 +89,18 @@ public:
         case C_horzlinezorvi:
         case C_doppelline: {
             TextObject o;
-            o.kind = code == C_horzlinezorvi ? ObjKind::HoriLineZorvi : ObjKind::DoppLineZorvi;
-            o.height = hasParam ? n : 0;
-            o.width = 0;
-            o.iParam = ruleC_;
-            o.cParam = ruleO_;
+            o.kind = code == C_horzlinezorvi ? ObjKind::wpobjHoriLineZorvi : ObjKind::wpobjDoppLineZorvi;
+            o.Height = hasParam ? n : 0;
+            o.Width = 0;
+            o.IParam = ruleC_;
+            o.CParam = ruleO_;
             ruleC_ = ruleO_ = ruleW_ = 0;
             ctx.insertObject(o);
             break;
         }
         case C_dateinamezorvi: {
             TextObject o;
-            o.kind = ObjKind::TextObject;
+            o.kind = ObjKind::wpobjTextObject;
             o.name = QStringLiteral("DATEINAME");
             ctx.insertObject(o);
             break;
@@ -131,9 +131,9 @@ public:
         }
         if (word == u"UEBERTRAG" || word == u"VORTRAG" || word == u"DATEINAME") {
             TextObject o;
-            o.kind = ObjKind::TextObject;
+            o.kind = ObjKind::wpobjTextObject;
             applyObjectParameters(rest, o);
-            o.kind = ObjKind::TextObject;
+            o.kind = ObjKind::wpobjTextObject;
             o.pair = PairMode::Single;
             o.name = word;
             out = o;
@@ -159,13 +159,13 @@ public:
 
     bool writeObject(QByteArray &out, const TextObject &o) override {
         switch (o.kind) {
-        case ObjKind::HorizontalLine:
-            if (o.iParam != 0) appendNum(out, "wphzlinc", o.iParam);
-            if (o.cParam != 0) appendNum(out, "wphzlino", o.cParam);
-            if (o.width != 0) appendNum(out, "wphzlinw", o.width);
-            appendNum(out, "wphzlinetw", o.height);
+        case ObjKind::wpobjHorizontalLine:
+            if (o.IParam != 0) appendNum(out, "wphzlinc", o.IParam);
+            if (o.CParam != 0) appendNum(out, "wphzlino", o.CParam);
+            if (o.Width != 0) appendNum(out, "wphzlinw", o.Width);
+            appendNum(out, "wphzlinetw", o.Height);
             return true;
-        case ObjKind::TextObject:
+        case ObjKind::wpobjTextObject:
             if (o.pair != PairMode::Single) break;
             out += "{\\field{\\*\\fldinst{";
             appendRtfDestText(out, o.source.isEmpty() ? o.name : o.name + QChar(u' ') + o.source);
@@ -173,10 +173,10 @@ public:
             appendRtfDestText(out, o.params);
             out += "}}}";
             return true;
-        case ObjKind::MergeField:
-        case ObjKind::Hyperlink:
-        case ObjKind::Bookmark:
-        case ObjKind::Image:
+        case ObjKind::wpobjMergeField:
+        case ObjKind::wpobjHyperlink:
+        case ObjKind::wpobjBookmark:
+        case ObjKind::wpobjImage:
             return false;
         default:
             break;
@@ -224,8 +224,8 @@ private:
         const QString cls = QString::fromLatin1(b.constData() + 4, len - 1);
         TextObject o;
         if (!makeLineObject(cls, 0, 0, o)) return;  // other native objects are not ours to read
-        o.width = 0;
-        o.height = 0;
+        o.Width = 0;
+        o.Height = 0;
         takePending(o);
         ctx.insertObject(o);
     }
@@ -258,11 +258,11 @@ QString objectParameterList(const TextObject &o) {
     QString s = QStringLiteral("Type:%1;").arg(int(o.kind));
     if (!o.name.isEmpty()) s += QStringLiteral("Name:\"%1\";").arg(o.name);
     if (o.pair != PairMode::Single) s += QStringLiteral("Mode:%1;").arg(int(o.pair));
-    if (o.iParam != 0) s += QStringLiteral("IParam:%1;").arg(o.iParam);
-    if (o.cParam != 0) s += QStringLiteral("CParam:%1;").arg(o.cParam);
+    if (o.IParam != 0) s += QStringLiteral("IParam:%1;").arg(o.IParam);
+    if (o.CParam != 0) s += QStringLiteral("CParam:%1;").arg(o.CParam);
     if (!o.source.isEmpty()) s += QStringLiteral("Source:[[%1]];").arg(o.source);
     if (!o.params.isEmpty()) s += QStringLiteral("Params:[[%1]];").arg(o.params);
-    s += QStringLiteral("Width:%1;Height:%2;Wrap:%3;").arg(o.width).arg(o.height).arg(o.wrap);
+    s += QStringLiteral("Width:%1;Height:%2;Wrap:%3;").arg(o.Width).arg(o.Height).arg(o.wrap);
     return s;
 }
 
@@ -297,12 +297,12 @@ void applyObjectParameters(const QString &list, TextObject &o) {
             if (ok && num >= 0 && num < kObjKindCount) o.kind = ObjKind(num);
         } else if (key.compare(u"Name", Qt::CaseInsensitive) == 0) o.name = value;
         else if (key.compare(u"Mode", Qt::CaseInsensitive) == 0) { if (ok && num >= 0 && num <= 2) o.pair = PairMode(num); }
-        else if (key.compare(u"IParam", Qt::CaseInsensitive) == 0) o.iParam = iv;
-        else if (key.compare(u"CParam", Qt::CaseInsensitive) == 0) o.cParam = iv;
+        else if (key.compare(u"IParam", Qt::CaseInsensitive) == 0) o.IParam = iv;
+        else if (key.compare(u"CParam", Qt::CaseInsensitive) == 0) o.CParam = iv;
         else if (key.compare(u"Source", Qt::CaseInsensitive) == 0) o.source = value;
         else if (key.compare(u"Params", Qt::CaseInsensitive) == 0) o.params = value;
-        else if (key.compare(u"Width", Qt::CaseInsensitive) == 0) o.width = iv;
-        else if (key.compare(u"Height", Qt::CaseInsensitive) == 0) o.height = iv;
+        else if (key.compare(u"Width", Qt::CaseInsensitive) == 0) o.Width = iv;
+        else if (key.compare(u"Height", Qt::CaseInsensitive) == 0) o.Height = iv;
         else if (key.compare(u"Wrap", Qt::CaseInsensitive) == 0) o.wrap = iv;
     }
 }

@@ -5,18 +5,18 @@ namespace doc {
 bool makeLineObject(const QString &className, int32_t w, int32_t h, TextObject &out) {
     TextObject o;
     if (className.compare(QLatin1String("TWPOHorzLine"), Qt::CaseInsensitive) == 0) {
-        o.kind = ObjKind::HorizontalLine;
+        o.kind = ObjKind::wpobjHorizontalLine;
     } else if (className.compare(QLatin1String("TWPOHorzLineTab"), Qt::CaseInsensitive) == 0) {
-        o.kind = ObjKind::HoriLineZorvi;
+        o.kind = ObjKind::wpobjHoriLineZorvi;
         if (h == 0) h = 300;
     } else if (className.compare(QLatin1String("TWPOHorzDoppelLine"), Qt::CaseInsensitive) == 0) {
-        o.kind = ObjKind::DoppLineZorvi;
+        o.kind = ObjKind::wpobjDoppLineZorvi;
         if (h <= 0) h = 300;
     } else {
         return false;
     }
-    o.width = w;
-    o.height = h;
+    o.Width = w;
+    o.Height = h;
     out = o;
     return true;
 }

@@ -10,24 +10,25 @@ namespace doc {
 
 // Kinds of text object, numbered as the documents store them.
 enum class ObjKind : uint8_t {
-    Custom = 0,
-    MergeField = 1,
-    Hyperlink = 2,
-    Bookmark = 3,
-    TextProtection = 4,
-    SpanStyle = 5,
-    Code = 6,
-    TextObject = 7,      // field such as PAGE or DATEINAME
-    Reference = 8,
-    PageSize = 9,
-    PageProps = 10,
-    Footnote = 11,
-    Image = 12,
-    HorizontalLine = 13,
-    HoriLineZorvi = 14,  // single rule
-    DoppLineZorvi = 15,  // double rule
-    DateinameZorvi = 16, // declared only; the file-name field is kind 7 "DATEINAME"
+    wpobjCustom = 0,
+    wpobjMergeField = 1,
+    wpobjHyperlink = 2,
+    wpobjBookmark = 3,
+    wpobjTextProtection = 4,
+    wpobjSPANStyle = 5,
+    wpobjCode = 6,
+    wpobjTextObject = 7,      // field such as PAGE or DATEINAME
+    wpobjReference = 8,
+    wpobjPageSize = 9,
+    wpobjPageProps = 10,
+    wpobjFootnote = 11,
+    wpobjImage = 12,
+    wpobjHorizontalLine = 13,
+    wpobjHoriLineZorvi = 14,  // single rule
+    wpobjDoppLineZorvi = 15,  // double rule
+    wpobjDateinameZorvi = 16, // declared only; the file-name field is kind 7 "DATEINAME"
 };
+using TWPTextObjType = ObjKind;
 constexpr int kObjKindCount = 17;
 
 // 0 stand-alone, 1 opening, 2 closing object of a pair.
@@ -48,15 +49,15 @@ struct Picture {
 };
 
 struct TextObject {
-    ObjKind kind = ObjKind::Custom;
+    ObjKind kind = ObjKind::wpobjCustom;
     PairMode pair = PairMode::Single;
     QString name;
     QString source;       // instruction text
     QString params;       // parameter text
-    int32_t iParam = 0;
-    int32_t cParam = 0;
-    int32_t width = 0;    // twips
-    int32_t height = 0;   // twips
+    int32_t IParam = 0;
+    int32_t CParam = 0;
+    int32_t Width = 0;    // twips
+    int32_t Height = 0;   // twips
     int32_t wrap = 0;
     QString fileExt;      // ".jpg"; set by the reader only
     QString streamName;   // set by the reader only

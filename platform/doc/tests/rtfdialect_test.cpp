@@ -73,24 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 2u);
-                 EXPECT_EQ(o[0].kind, ObjKind::HoriLineZorvi);
-                 EXPECT_EQ(o[0].height, 300);
-                 EXPECT_EQ(o[0].width, 0);
-                 EXPECT_EQ(o[0].iParam, 255);
-                 EXPECT_EQ(o[1].kind, ObjKind::DoppLineZorvi);
-                 EXPECT_EQ(o[1].height, 0);
-                 EXPECT_EQ(o[1].iParam, 0);
+                 EXPECT_EQ(o[0].kind, ObjKind::wpobjHoriLineZorvi);
+                 EXPECT_EQ(o[0].Height, 300);
+                 EXPECT_EQ(o[0].Width, 0);
+                 EXPECT_EQ(o[0].IParam, 255);
+                 EXPECT_EQ(o[1].kind, ObjKind::wpobjDoppLineZorvi);
+                 EXPECT_EQ(o[1].Height, 0);
+                 EXPECT_EQ(o[1].IParam, 0);
              },
              "{\\field{\\*\\wpfldinst{WPTOOLSOBJ Type:14;IParam:255;Width:0;Height:300;Wrap:0;}}}"},
         Case{"DoubleRuleWithIndentAndOffset", "\\wphzlinc255\\wphzlino100\\wpdoppelline200\\par",
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 1u);
-                 EXPECT_EQ(o[0].kind, ObjKind::DoppLineZorvi);
-                 EXPECT_EQ(o[0].iParam, 255);
-                 EXPECT_EQ(o[0].cParam, 100);
-                 EXPECT_EQ(o[0].height, 200);
-                 EXPECT_EQ(o[0].width, 0);
+                 EXPECT_EQ(o[0].kind, ObjKind::wpobjDoppLineZorvi);
+                 EXPECT_EQ(o[0].IParam, 255);
+                 EXPECT_EQ(o[0].CParam, 100);
+                 EXPECT_EQ(o[0].Height, 200);
+                 EXPECT_EQ(o[0].Width, 0);
              },
              "{\\field{\\*\\wpfldinst{WPTOOLSOBJ Type:15;IParam:255;CParam:100;Width:0;Height:200;Wrap:0;}}}"},
         Case{"DateinameAfterParLandsInNewParagraph", "Erste\\par\\wpdateinamezorvi7 Zweite\\par",
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                  EXPECT_TRUE(par(d, 0).objects.empty());
                  ASSERT_EQ(par(d, 1).objects.size(), 1u);
                  EXPECT_EQ(par(d, 1).text.at(0), QChar(kObjChar));
-                 EXPECT_EQ(par(d, 1).objects[0].kind, ObjKind::TextObject);
+                 EXPECT_EQ(par(d, 1).objects[0].kind, ObjKind::wpobjTextObject);
                  EXPECT_EQ(par(d, 1).objects[0].name, QStringLiteral("DATEINAME"));
                  EXPECT_TRUE(par(d, 1).objects[0].params.isEmpty());
              },
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ASSERT_EQ(par(d, 0).objects.size(), 1u);
                  EXPECT_EQ(par(d, 0).objects[0].name, QStringLiteral("DATEINAME"));
                  EXPECT_TRUE(par(d, 0).objects[0].params.isEmpty());
-                 EXPECT_EQ(par(d, 0).objects[0].kind, ObjKind::TextObject);
+                 EXPECT_EQ(par(d, 0).objects[0].kind, ObjKind::wpobjTextObject);
              },
              "A{\\field{\\*\\fldinst{DATEINAME}}{\\*\\fldrslt{}}}B"},
         Case{"CarryOverFieldsKeepParameterList",
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 2u);
                  EXPECT_EQ(o[0].name, QStringLiteral("UEBERTRAG"));
-                 EXPECT_EQ(o[0].width, 100);
+                 EXPECT_EQ(o[0].Width, 100);
                  EXPECT_EQ(o[1].name, QStringLiteral("VORTRAG"));
                  EXPECT_EQ(par(d, 0).length(), 2);
              },
@@ -129,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 1u);
-                 EXPECT_EQ(o[0].kind, ObjKind::Image);
+                 EXPECT_EQ(o[0].kind, ObjKind::wpobjImage);
                  EXPECT_EQ(o[0].fileExt, QStringLiteral(".jpg"));
                  EXPECT_EQ(o[0].streamName, QStringLiteral("Bild {1}"));
                  EXPECT_EQ(o[0].picture.type, PictureType::Jpeg);
                  EXPECT_EQ(o[0].picture.pixelWidth, 3);
                  EXPECT_EQ(o[0].picture.pixelHeight, 2);
-                 EXPECT_EQ(o[0].width, 600);
+                 EXPECT_EQ(o[0].Width, 600);
              },
              "{\\*\\wpzorvifileext{.jpg}}{\\*\\wpzorvistreamname{Bild \\{1\\}}}{\\pict\\jpegblip"},
         Case{"FileExtensionWithoutFullStopIsEmpty",
@@ -165,17 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 1u);
-                 EXPECT_EQ(o[0].kind, ObjKind::HorizontalLine);
-                 EXPECT_EQ(o[0].height, 20);
+                 EXPECT_EQ(o[0].kind, ObjKind::wpobjHorizontalLine);
+                 EXPECT_EQ(o[0].Height, 20);
              },
              "\\wphzlinetw20"},
         Case{"PackHorizontalLineTakesPendingWidth", "\\wphzlinw500\\wphzlinc3\\wphzlinetw40 x\\par",
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 1u);
-                 EXPECT_EQ(o[0].width, 500);
-                 EXPECT_EQ(o[0].iParam, 3);
-                 EXPECT_EQ(o[0].height, 40);
+                 EXPECT_EQ(o[0].Width, 500);
+                 EXPECT_EQ(o[0].IParam, 3);
+                 EXPECT_EQ(o[0].Height, 40);
              },
              "\\wphzlinc3\\wphzlinw500\\wphzlinetw40 x"},
         Case{"GenericObjectFieldGivesKindAndSizes",
@@ -183,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 1u);
-                 EXPECT_EQ(o[0].kind, ObjKind::HoriLineZorvi);
-                 EXPECT_EQ(o[0].width, -1);
-                 EXPECT_EQ(o[0].height, 300);
+                 EXPECT_EQ(o[0].kind, ObjKind::wpobjHoriLineZorvi);
+                 EXPECT_EQ(o[0].Width, -1);
+                 EXPECT_EQ(o[0].Height, 300);
                  EXPECT_EQ(o[0].name, QStringLiteral("Regel"));
              },
              "{\\field{\\*\\wpfldinst{WPTOOLSOBJ Type:14;Name:\"Regel\";Width:-1;Height:300;Wrap:0;}}}"},
@@ -195,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
              [](const Document &d) {
                  const auto o = objects(d);
                  ASSERT_EQ(o.size(), 1u);
-                 EXPECT_EQ(o[0].kind, ObjKind::DoppLineZorvi);
-                 EXPECT_EQ(o[0].width, 0);
-                 EXPECT_EQ(o[0].height, 0);
+                 EXPECT_EQ(o[0].kind, ObjKind::wpobjDoppLineZorvi);
+                 EXPECT_EQ(o[0].Width, 0);
+                 EXPECT_EQ(o[0].Height, 0);
              },
              "WPTOOLSOBJ Type:15;Width:0;Height:0;Wrap:0;"},
         Case{"OldNativeObjectOfAnotherClassIsSkipped",
@@ -238,8 +238,8 @@ TEST(RtfDialectBins, LoadingCopiesThePairIntoThePrintParameters) {
     Document d;
     Editor e(d);
     ASSERT_TRUE(e.loadRtf("{\\rtf1\\ansi\\binfsxn3\\binsxn7 Text\\par}"));
-    EXPECT_EQ(d.print.firstPagePaperSource, 3);
-    EXPECT_EQ(d.print.allPagePaperSource, 7);
+    EXPECT_EQ(d.print.FirstPagePaperSource, 3);
+    EXPECT_EQ(d.print.AllPagePaperSource, 7);
     binfsxn = binsxn = 0;
 }
 
@@ -283,19 +283,19 @@ TEST_P(LineObjectByClass, DefaultsOfTheKind) {
     TextObject *o = e.InsertClass(QString::fromLatin1(c.cls), c.w, c.h);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->kind, c.kind);
-    EXPECT_EQ(o->width, c.wantW);
-    EXPECT_EQ(o->height, c.wantH);
+    EXPECT_EQ(o->Width, c.wantW);
+    EXPECT_EQ(o->Height, c.wantH);
     EXPECT_EQ(e.caret().pos, 1);  // the caret goes behind the object
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, LineObjectByClass,
-    ::testing::Values(ClassCase{"TWPOHorzLineTab", -1, 0, ObjKind::HoriLineZorvi, -1, 300},
-                      ClassCase{"TWPOHorzLineTab", -1, -1, ObjKind::HoriLineZorvi, -1, -1},
-                      ClassCase{"TWPOHorzLineTab", -1, 300, ObjKind::HoriLineZorvi, -1, 300},
-                      ClassCase{"TWPOHorzDoppelLine", 0, 0, ObjKind::DoppLineZorvi, 0, 300},
-                      ClassCase{"TWPOHorzDoppelLine", 0, -1, ObjKind::DoppLineZorvi, 0, 300},
-                      ClassCase{"twpohorzline", 0, 0, ObjKind::HorizontalLine, 0, 0}));
+    ::testing::Values(ClassCase{"TWPOHorzLineTab", -1, 0, ObjKind::wpobjHoriLineZorvi, -1, 300},
+                      ClassCase{"TWPOHorzLineTab", -1, -1, ObjKind::wpobjHoriLineZorvi, -1, -1},
+                      ClassCase{"TWPOHorzLineTab", -1, 300, ObjKind::wpobjHoriLineZorvi, -1, 300},
+                      ClassCase{"TWPOHorzDoppelLine", 0, 0, ObjKind::wpobjDoppLineZorvi, 0, 300},
+                      ClassCase{"TWPOHorzDoppelLine", 0, -1, ObjKind::wpobjDoppLineZorvi, 0, 300},
+                      ClassCase{"twpohorzline", 0, 0, ObjKind::wpobjHorizontalLine, 0, 0}));
 
 TEST(LineObjectByClass, OtherClassNamesAreNotLineObjects) {
     Document d;

@@ -183,14 +183,14 @@ TEST(RtfReader, MergeFieldsAndHyperlinksArePairs) {
     const Paragraph &p = par(d, 0);
     EXPECT_EQ(p.text, QStringLiteral("a\u0002Name\u0003b\u0002Link\u0003") + QChar(kObjChar));
     ASSERT_EQ(p.objects.size(), 5u);
-    EXPECT_EQ(p.objects[0].kind, ObjKind::MergeField);
+    EXPECT_EQ(p.objects[0].kind, ObjKind::wpobjMergeField);
     EXPECT_EQ(p.objects[0].pair, PairMode::Open);
     EXPECT_EQ(p.objects[0].name, QStringLiteral("Kunde"));
     EXPECT_EQ(p.objects[1].pair, PairMode::Close);
     EXPECT_TRUE(d.charAttrs[p.attrAt(2)].has(StyleBold));
-    EXPECT_EQ(p.objects[2].kind, ObjKind::Hyperlink);
+    EXPECT_EQ(p.objects[2].kind, ObjKind::wpobjHyperlink);
     EXPECT_EQ(p.objects[2].source, QStringLiteral("https://example.org/"));
-    EXPECT_EQ(p.objects[4].kind, ObjKind::TextObject);
+    EXPECT_EQ(p.objects[4].kind, ObjKind::wpobjTextObject);
     EXPECT_EQ(p.objects[4].name, QStringLiteral("PAGE"));
     EXPECT_EQ(p.objects[4].params, QStringLiteral("3"));
     // Written again they keep their form.
@@ -203,7 +203,7 @@ TEST(RtfReader, BookmarksArePairs) {
     const Document d = read("{\\rtf1\\ansi {\\*\\bkmkstart M1}x{\\*\\bkmkend M1}\\par}");
     const Paragraph &p = par(d, 0);
     ASSERT_EQ(p.objects.size(), 2u);
-    EXPECT_EQ(p.objects[0].kind, ObjKind::Bookmark);
+    EXPECT_EQ(p.objects[0].kind, ObjKind::wpobjBookmark);
     EXPECT_EQ(p.objects[0].name, QStringLiteral("M1"));
     EXPECT_EQ(p.objects[1].pair, PairMode::Close);
 }
@@ -223,7 +223,7 @@ TEST(RtfReader, PicturesFromHexAndBin) {
     EXPECT_EQ(p.objects[0].picture.type, PictureType::Png);
     EXPECT_EQ(p.objects[0].picture.pixelWidth, 2);
     EXPECT_EQ(p.objects[0].picture.pixelHeight, 3);
-    EXPECT_EQ(p.objects[0].height, 450);
+    EXPECT_EQ(p.objects[0].Height, 450);
     EXPECT_EQ(p.objects[1].picture.type, PictureType::Dib);
     EXPECT_EQ(p.objects[1].picture.data.size(), 40);
     EXPECT_EQ(p.objects[1].picture.pixelWidth, 5);
@@ -306,7 +306,7 @@ TEST(RtfReaderForeign, RowsOfDifferentWidthsAndAPicture) {
     for (const auto &b : d.body)
         if (const auto *p = std::get_if<Paragraph>(&b))
             for (const auto &o : p->objects)
-                if (o.kind == ObjKind::Image) {
+                if (o.kind == ObjKind::wpobjImage) {
                     ++pictures;
                     EXPECT_EQ(o.picture.type, PictureType::Png);  // the metafile alternative is skipped
                     EXPECT_EQ(o.picture.pixelWidth, 6);

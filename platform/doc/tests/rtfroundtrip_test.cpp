@@ -79,8 +79,8 @@ TEST(RtfRoundTrip, PositionTableOf3000RowsIsByteIdentical) {
     }
     ASSERT_NE(read.stream("MatBlock"), nullptr);
     EXPECT_TRUE(read.stream("MatBlock")->isEmpty());
-    EXPECT_EQ(read.print.firstPagePaperSource, 3);
-    EXPECT_EQ(read.print.allPagePaperSource, 7);
+    EXPECT_EQ(read.print.FirstPagePaperSource, 3);
+    EXPECT_EQ(read.print.AllPagePaperSource, 7);
     binfsxn = binsxn = 0;
 }
 
