@@ -109,6 +109,12 @@ struct PageSetup {
 struct PrintParams {
     int FirstPagePaperSource = 0;  // 0 = no bin chosen
     int AllPagePaperSource = 0;
+    // Bin of a page (from 1) by its number in the document, also when the
+    // print starts later; in duplex printing the first sheet has two pages.
+    int binForPage(int page, bool duplex = false) const {
+        const bool first = page == 1 || (duplex && page == 2);
+        return first && FirstPagePaperSource != 0 ? FirstPagePaperSource : AllPagePaperSource;
+    }
     bool operator==(const PrintParams &) const = default;
 };
 

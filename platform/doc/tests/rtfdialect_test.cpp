@@ -314,3 +314,16 @@ TEST(LineObjectWriter, FormsOfTheThreeKinds) {
         << out.constData();
     EXPECT_EQ(out.indexOf("TWPOHorz"), -1);  // class names are never written
 }
+
+TEST(RtfDialectBins, PagesTakeTheirBinByNumber) {
+    binfsxn = binsxn = 0;
+    Document d;
+    ASSERT_TRUE(readRtf("{\\rtf1\\ansi\\binfsxn3\\binsxn7 x\\par}", d).ok);
+    EXPECT_EQ(d.print.binForPage(1), 3);
+    EXPECT_EQ(d.print.binForPage(2), 7);
+    EXPECT_EQ(d.print.binForPage(2, true), 3);
+    EXPECT_EQ(d.print.binForPage(3, true), 7);
+    d.print.FirstPagePaperSource = 0;
+    EXPECT_EQ(d.print.binForPage(1), 7);
+    binfsxn = binsxn = 0;
+}
