@@ -14,9 +14,11 @@ namespace {
 void expectSameParagraph(const Document &da, const Paragraph &a, const Document &db, const Paragraph &b) {
     ASSERT_EQ(a.text, b.text);
     EXPECT_EQ(da.parAttrs[a.parAttr], db.parAttrs[b.parAttr]) << a.text.toStdString();
-    for (int i = 0; i <= a.length(); ++i)
-        if (i < a.length() || a.length() == 0)
+    for (int i = 0; i <= a.length(); ++i) {
+        if (i < a.length() || a.length() == 0) {
             ASSERT_EQ(da.charAttrs[a.attrAt(i)], db.charAttrs[b.attrAt(i)]) << a.text.toStdString() << " at " << i;
+        }
+    }
     ASSERT_EQ(a.objects.size(), b.objects.size());
     for (size_t i = 0; i < a.objects.size(); ++i) EXPECT_EQ(a.objects[i], b.objects[i]) << "object " << i;
 }
