@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/doc/attributes.h"
+#include "platform/doc/runlist.h"
 #include "platform/doc/textobject.h"
 
 #include <QByteArray>
@@ -22,7 +23,8 @@ struct Run {
     bool operator==(const Run &) const = default;
 };
 
-using RunList = std::vector<Run>;
+// Most paragraphs have a single run: it stays inline.
+using RunList = InlineList<Run>;
 
 // Text of a paragraph. Objects stand in the text as kObjChar / kFieldOpen /
 // kFieldClose; `objects` holds them in the order of those characters.
