@@ -8,6 +8,11 @@
 #
 #   suite_program(<name> SOURCES <files...> DEPS <targets...>)
 #     A program of the suite.
+#
+# With SUITE_HOSTILE_ONLY (the sanitizer build of scripts/test) only the tests
+# of parsers against hostile input are built: test files whose name holds
+# "hostile" or "feindlich", and the fuzz corpus runners. Libraries and
+# programs are then built only as those tests need them.
 
 function(_suite_folder_name out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -30,7 +35,11 @@ function(suite_library)
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  add_library(${name} STATIC ${sources})
+  if(SUITE_HOSTILE_ONLY)
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC OFF AUTORCC ON)
@@ -41,6 +50,9 @@ function(suite_tests lib)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   _suite_label(label)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  if(SUITE_HOSTILE_ONLY)
+    list(FILTER tests INCLUDE REGEX "(hostile|feindlich)[^/]*_test\\.cpp$")
+  endif()
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_helper.cpp)
   foreach(test IN LISTS tests)
     get_filename_component(stem ${test} NAME_WE)
@@ -60,7 +72,11 @@ endfunction()
 
 function(suite_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  if(SUITE_HOSTILE_ONLY)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endfunction()
