@@ -162,7 +162,7 @@ bool Editor::mayChangeAttrs(const ParRef &par) const {
 // ---- caret ----
 
 void Editor::clampCaret() {
-    if (!d_.valid(caret_.par)) { caret_ = {}; d_.first(caret_.par); }
+    if (!d_.valid(caret_.par)) { caret_ = {}; d_.first(caret_.par); hasSel_ = false; }
     caret_.pos = std::clamp(caret_.pos, 0, d_.paragraph(caret_.par)->length());
     if (!d_.valid(anchor_.par)) anchor_ = caret_;
 }
@@ -473,6 +473,7 @@ bool Editor::insertText(const QString &text) {
 }
 
 bool Editor::InputString(const QString &text) {
+    clampCaret();  // the document may have been changed under the caret
     if (HasSelection()) {
         Caret a, b;
         selectionRange(a, b);
@@ -485,6 +486,7 @@ bool Editor::InputString(const QString &text) {
 }
 
 bool Editor::InputObject(const TextObject &o) {
+    clampCaret();  // the document may have been changed under the caret
     if (HasSelection()) {
         Caret a, b;
         selectionRange(a, b);
@@ -520,6 +522,7 @@ TextObject *Editor::InsertClass(const QString &className, int32_t w, int32_t h, 
 }
 
 bool Editor::InputRtf(const QByteArray &rtf) {
+    clampCaret();  // the document may have been changed under the caret
     Document frag;
     if (!readRtf(rtf, frag).ok) return false;
     BeginUpdate();
@@ -615,6 +618,7 @@ QString Editor::GetParText() const {
 }
 
 bool Editor::SetParText(const QString &t, int attr) {
+    clampCaret();  // the document may have been changed under the caret
     Paragraph *p = currentParagraph();
     if (!p || !mayEdit(caret_.par, 0, p->length())) return false;
     recordPar(caret_.par);
@@ -703,12 +707,12 @@ bool Editor::MoveToTable(const QString &name) {
 }
 
 int Editor::GetTableRowCount() const {
-    const Table *t = caret_.par.inTable() ? d_.table(caret_.par.block) : nullptr;
+    const Table *t = caret_.par.inTable() && d_.valid(caret_.par) ? d_.table(caret_.par.block) : nullptr;
     return t ? int(t->rows.size()) : 0;
 }
 
 int Editor::GetTableColCount() const {
-    const Table *t = caret_.par.inTable() ? d_.table(caret_.par.block) : nullptr;
+    const Table *t = caret_.par.inTable() && d_.valid(caret_.par) ? d_.table(caret_.par.block) : nullptr;
     return t ? int(t->rows[size_t(caret_.par.row)].cells.size()) : 0;
 }
 
@@ -726,6 +730,7 @@ bool Editor::SetTableColNumber(int col) {
 }
 
 Cell *Editor::GetCell(int row, int col) {
+    clampCaret();  // the document may have been changed under the caret
     Table *t = caret_.par.inTable() ? d_.table(caret_.par.block) : nullptr;
     if (!t || row < 0 || row >= int(t->rows.size())) return nullptr;
     Row &r = t->rows[size_t(row)];
@@ -739,6 +744,7 @@ bool Editor::MoveToCell(int row, int col) {
 }
 
 bool Editor::InsertRow(bool before) {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     Table *t = currentTable();
     const int at = caret_.par.row + (before ? 0 : 1);
@@ -767,6 +773,7 @@ bool Editor::InsertRow(bool before) {
 }
 
 bool Editor::DeleteRow(int row) {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     Table *t = currentTable();
     if (row < 0) row = caret_.par.row;
@@ -795,6 +802,7 @@ bool Editor::DeleteRow(int row) {
 }
 
 bool Editor::SplitCells() {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     if ((ProtectProp & ppParProtected) && cellProtected(caret_.par)) return false;
     Table *t = currentTable();
@@ -819,6 +827,7 @@ bool Editor::SplitCells() {
 }
 
 bool Editor::CombineCells() {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     Table *t = currentTable();
     int c1 = 0, c2 = -1;
@@ -856,6 +865,7 @@ bool Editor::CombineCells() {
 }
 
 bool Editor::SelectThisCell() {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     const Cell &c = currentTable()->rows[size_t(caret_.par.row)].cells[size_t(caret_.par.cell)];
     anchor_ = {{caret_.par.block, caret_.par.row, caret_.par.cell, 0}, 0};
@@ -866,6 +876,7 @@ bool Editor::SelectThisCell() {
 }
 
 bool Editor::SelectThisRow() {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     const Row &r = currentTable()->rows[size_t(caret_.par.row)];
     anchor_ = {{caret_.par.block, caret_.par.row, 0, 0}, 0};
@@ -877,6 +888,7 @@ bool Editor::SelectThisRow() {
 }
 
 bool Editor::changeCellAttr(const std::function<void(CellAttr &)> &f, int row, int col) {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     if (row < 0) row = caret_.par.row;
     if (col < 0) col = caret_.par.cell;
@@ -895,6 +907,7 @@ bool Editor::changeCellAttr(const std::function<void(CellAttr &)> &f, int row, i
 }
 
 bool Editor::setRowPageBreak(bool on) {
+    clampCaret();  // the document may have been changed under the caret
     if (!caret_.par.inTable()) return false;
     Row &r = currentTable()->rows[size_t(caret_.par.row)];
     recordRows(caret_.par.block, caret_.par.row, 1);

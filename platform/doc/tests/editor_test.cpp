@@ -339,3 +339,14 @@ TEST_F(EditorTest, LineTextAndTextWithoutLineEnds) {
     EXPECT_FALSE(e->GetAllTextNoCR().contains(QChar(u'\n')));
     EXPECT_TRUE(e->GetAllTextNoCR().startsWith(QStringLiteral("Angebot Nr. 4711 – Müller & Söhne {GmbH}Pos.\tMenge")));
 }
+
+TEST_F(EditorTest, ACaretLeftBehindByOutsideChangesIsPutBack) {
+    e->MoveToTable(QStringLiteral("ta"));
+    e->MoveToCell(2, 5);
+    d.body.erase(d.body.begin() + 1);  // the table goes behind the editor's back
+    EXPECT_EQ(e->GetTableColCount(), 0);
+    EXPECT_FALSE(e->InsertRow());
+    EXPECT_FALSE(e->CombineCells());
+    EXPECT_TRUE(e->InputString(QStringLiteral("x")));
+    EXPECT_FALSE(e->InTable());
+}
