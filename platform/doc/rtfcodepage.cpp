@@ -1,26 +1,18 @@
 #include "platform/doc/rtfcodepage.h"
 
+#include "platform/text/codepage.h"
+
 #include <QStringDecoder>
 
 namespace doc {
 
-namespace {
-// 0x80..0x9F of Windows-1252; 0 where the page has no character.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-}  // namespace
-
-char16_t cp1252Char(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0) return kCp1252High[b - 0x80];
-    return b;
-}
+// The Windows-1252 table is the one of the text layer, so RTF and the data
+// files agree on every byte.
+char16_t cp1252Char(unsigned char b) { return platform::text::toUnicode(platform::text::CodePage::Windows1252, b); }
 
 int cp1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c) return 0x80 + i;
-    return -1;
+    const auto b = platform::text::fromUnicode(platform::text::CodePage::Windows1252, c);
+    return b ? int(*b) : -1;
 }
 
 int codePageOfCharset(int charset) {
