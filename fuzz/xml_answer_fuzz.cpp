@@ -1,7 +1,7 @@
 // Fuzz target for the XML answer reader: parsing under the safe options,
 // the value readers and the element decryption walk over an answer.
-// With clang it is a libFuzzer target; otherwise main() below runs the seed
-// files given on the command line (files or folders).
+// With clang it is a libFuzzer target; otherwise corpus_main.cpp runs the
+// seed files.
 
 #include "elster/core/transferschluessel.h"
 #include "elster/core/verschluesselung.h"
@@ -59,40 +59,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     elster::entschluessele_elemente(bytes, aus, true, QStringLiteral("DatenTeil"), schluessel, protokoll);
     return 0;
 }
-
-#ifndef SUITE_LIBFUZZER
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-
-#include <cstdio>
-
-int main(int argc, char **argv)
-{
-    int dateien = 0;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        QStringList liste;
-        if (QFileInfo(arg).isDir()) {
-            QDirIterator it(arg, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext())
-                liste << it.next();
-        } else {
-            liste << arg;
-        }
-        for (const QString &pfad : liste) {
-            QFile f(pfad);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "nicht lesbar: %s\n", qPrintable(pfad));
-                return 1;
-            }
-            const QByteArray b = f.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(b.constData()), size_t(b.size()));
-            ++dateien;
-        }
-    }
-    std::printf("%d Dateien geprüft\n", dateien);
-    return dateien > 0 ? 0 : 1;
-}
-#endif
