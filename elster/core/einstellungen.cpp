@@ -1,4 +1,5 @@
 #include "elster/core/einstellungen.h"
+#include "elster/core/texthilfen.h"
 
 #include "elster/core/status_sperre.h"
 #include "foundation/hdinit.h"
@@ -36,16 +37,6 @@ constexpr int kStart = 5;
 constexpr int kLaengeVersatz = 23;
 constexpr int kZeichenVersatz = 11;
 constexpr int kMaxZeichen = (kPufferGroesse - kStart + 1) / 2;
-
-QString trimmed_blanks(const QString &s)
-{
-    int a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
 
 void ordner_anlegen()
 {

@@ -1,4 +1,5 @@
 #include "elster/core/lieferant.h"
+#include "elster/core/texthilfen.h"
 
 #include "foundation/ui.h"
 #include "platform/fs/fileio.h"
@@ -11,16 +12,6 @@ namespace elster {
 using platform::ini::IniFile;
 
 namespace {
-
-QString trimmed_blanks(const QString &s)
-{
-    int a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
 
 QString mit_schraegstrich(const QString &ordner)
 {

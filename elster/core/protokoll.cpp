@@ -1,4 +1,5 @@
 #include "elster/core/protokoll.h"
+#include "elster/core/texthilfen.h"
 
 #include "elster/core/einstellungen.h"
 #include "elster/core/lieferant.h"
@@ -19,16 +20,6 @@ constexpr int kWertBreite = 50;
 constexpr int kUmbruchBreite = 80;
 
 QString kurz(const QString &text) { return text.left(255); }
-
-QString trimmed_blanks(const QString &s)
-{
-    int a = 0, b = s.size();
-    while (a < b && s[a] == u' ')
-        ++a;
-    while (b > a && s[b - 1] == u' ')
-        --b;
-    return s.mid(a, b - a);
-}
 
 QString label_spalte(const QString &label)
 {
