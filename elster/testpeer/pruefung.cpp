@@ -1,4 +1,5 @@
 #include "elster/testpeer/pruefung.h"
+#include "elster/testpeer/xml_knoten.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -25,29 +26,6 @@ Doc lies(const QByteArray &bytes)
 {
     return Doc(xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr,
                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-}
-
-bool heisst(const xmlNode *n, const char *name)
-{
-    return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST name);
-}
-
-xmlNode *kind(xmlNode *eltern, const char *name)
-{
-    for (xmlNode *n = eltern ? eltern->children : nullptr; n; n = n->next)
-        if (heisst(n, name))
-            return n;
-    return nullptr;
-}
-
-QByteArray text(xmlNode *n)
-{
-    if (!n)
-        return {};
-    xmlChar *t = xmlNodeGetContent(n);
-    QByteArray r(reinterpret_cast<const char *>(t));
-    xmlFree(t);
-    return r;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "elster/testpeer/umschlagpruefung.h"
+#include "elster/testpeer/xml_knoten.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -95,35 +96,12 @@ QByteArray gzip(const QByteArray &klar)
     return aus;
 }
 
-bool heisst(const xmlNode *n, const char *name)
-{
-    return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST name);
-}
-
 QStringList kindnamen(const xmlNode *n)
 {
     QStringList r;
     for (const xmlNode *k = n ? n->children : nullptr; k; k = k->next)
         if (k->type == XML_ELEMENT_NODE)
             r << QString::fromUtf8(reinterpret_cast<const char *>(k->name));
-    return r;
-}
-
-xmlNode *kind(xmlNode *eltern, const char *name)
-{
-    for (xmlNode *n = eltern ? eltern->children : nullptr; n; n = n->next)
-        if (heisst(n, name))
-            return n;
-    return nullptr;
-}
-
-QByteArray text(xmlNode *n)
-{
-    if (!n)
-        return {};
-    xmlChar *t = xmlNodeGetContent(n);
-    QByteArray r(reinterpret_cast<const char *>(t));
-    xmlFree(t);
     return r;
 }
 
