@@ -1,4 +1,5 @@
 #include "elster/core/verbindung.h"
+#include "elster/testpeer/freier_port.h"
 
 #include "elster/core/einstellungen.h"
 
@@ -42,19 +43,6 @@ protected:
     foundation::RecordingUi ui;
     foundation::ScopedUi scoped{ui};
 };
-
-int freierPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 } // namespace
 
@@ -239,7 +227,7 @@ TEST_F(VerbindungTest, SlowAnswerWithinTheTimeoutArrives)
 
 TEST_F(VerbindungTest, RefusedConnectionIsReportedAsNoConnection)
 {
-    e.serverPort = freierPort();
+    e.serverPort = testpeer::freierPort();
     Verbindung v(e, protokoll);
     EXPECT_FALSE(v.VerbindeServer(umschlag));
     EXPECT_FALSE(v.verbindung_benutzt);

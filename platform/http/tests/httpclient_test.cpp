@@ -1,4 +1,5 @@
 #include "platform/http/httpclient.h"
+#include "elster/testpeer/freier_port.h"
 
 #include "elster/testpeer/testpeer.h"
 
@@ -26,20 +27,6 @@ protected:
 
     TestPeer peer;
 };
-
-// A port on the loopback address that nobody listens on.
-int freierPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    ::getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 } // namespace
 
@@ -103,7 +90,7 @@ TEST_F(HttpClientTest, FailuresAreClassified)
 TEST_F(HttpClientTest, RefusedConnectionIsAConnectFailure)
 {
     PostRequest r;
-    r.url = QStringLiteral("http://127.0.0.1:%1/x").arg(freierPort());
+    r.url = QStringLiteral("http://127.0.0.1:%1/x").arg(elster::testpeer::freierPort());
     r.body = "x";
     const PostResult res = post(r);
     EXPECT_EQ(res.outcome, Outcome::ConnectFailed);
