@@ -25,12 +25,15 @@ void setze_hilfefenster(HilfeFenster fenster)
 
 QString hilfeordner(const QByteArray &datei)
 {
-    QString pfad = lokalerPfad(datei);
+    // "C:\ZORVI\quodoc.chm" -> <ZORVI>/hilfe/quodoc: a folder of its own, so the
+    // pages never mix with a program's working folder of the same name.
+    const QString pfad = lokalerPfad(datei);
     const int slash = pfad.lastIndexOf(u'/');
-    const int dot = pfad.lastIndexOf(u'.');
-    if (dot > slash + 1)
-        pfad.truncate(dot);
-    return platform::fs::resolve(pfad);
+    QString name = pfad.mid(slash + 1);
+    const int dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    return platform::fs::resolve(pfad.left(slash + 1) + QStringLiteral("hilfe/") + name);
 }
 
 QString hilfeseite(const QString &ordner, int kontext)

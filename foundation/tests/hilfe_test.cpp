@@ -22,8 +22,8 @@ TEST(Hilfe, TopicPageElseIndex)
     hilfe_chm("C:\\ZORVI\\QUODOC.CHM", 120);
     hilfe_chm("C:\\ZORVI\\quodoc.hlp", 999); // another extension: the same folder
     hilfe_chm("C:\\ZORVI\\quodoc.chm", 0);
-    EXPECT_EQ(fenster.seiten, QStringList({inst.file("Zorvi/quodoc/120.html"), inst.file("Zorvi/quodoc/index.html"),
-                                           inst.file("Zorvi/quodoc/index.html")}));
+    EXPECT_EQ(fenster.seiten, QStringList({inst.file("Zorvi/hilfe/quodoc/120.html"), inst.file("Zorvi/hilfe/quodoc/index.html"),
+                                           inst.file("Zorvi/hilfe/quodoc/index.html")}));
     EXPECT_TRUE(inst.ui().events.isEmpty());
 }
 
@@ -35,7 +35,7 @@ TEST(Hilfe, ArtTwoTakesTheTopicOfTheRunningCommand)
     DialogHelpId = 120;
     hilfe(2, nullptr, 5);
     hilfe(0, nullptr, 5);
-    EXPECT_EQ(fenster.seiten, QStringList({inst.file("Zorvi/quodoc/120.html"), inst.file("Zorvi/quodoc/index.html")}));
+    EXPECT_EQ(fenster.seiten, QStringList({inst.file("Zorvi/hilfe/quodoc/120.html"), inst.file("Zorvi/hilfe/quodoc/index.html")}));
     helpfilename.clear();
     DialogHelpId = 0;
 }
@@ -46,6 +46,6 @@ TEST(Hilfe, MissingFolderIsReportedAndTheWindowAskedAllTheSame)
     Fenster fenster;
     hilfe_chm("C:\\ZORVI\\QX.CHM", 3);
     ASSERT_EQ(inst.ui().events.size(), 1);
-    EXPECT_EQ(inst.ui().events[0], "message|Hinweis|Hilfe-Datei nicht gefunden (" + inst.file("Zorvi/QX") + ")");
-    EXPECT_EQ(fenster.seiten, QStringList({inst.file("Zorvi/QX/index.html")}));
+    EXPECT_EQ(inst.ui().events[0], "message|Hinweis|Hilfe-Datei nicht gefunden (" + inst.file("Zorvi/hilfe/QX") + ")");
+    EXPECT_EQ(fenster.seiten, QStringList({inst.file("Zorvi/hilfe/QX/index.html")}));
 }

@@ -250,8 +250,8 @@ TEST_F(Hauptfenster, HelpOpensTheProgramsHelpAtItsStart)
 {
     QString geoeffnet;
     foundation::setze_hilfefenster([&](const QString &seite) { geoeffnet = seite; });
-    QDir(inst.path()).mkpath(QStringLiteral("Zorvi/elsterlink"));
-    inst.write(QStringLiteral("Zorvi/elsterlink/index.html"), "<html>Hilfe</html>");
+    QDir(inst.path()).mkpath(QStringLiteral("Zorvi/hilfe/elsterlink"));
+    inst.write(QStringLiteral("Zorvi/hilfe/elsterlink/index.html"), "<html>Hilfe</html>");
     foundation::DialogHelpId = 11;
     fenster->menuBar()->actions().at(2)->trigger();
     foundation::setze_hilfefenster({});

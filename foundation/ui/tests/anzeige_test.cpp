@@ -261,9 +261,9 @@ TEST_F(AnzeigeTest, HelpShowsTheTopicPageOrTheIndex)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QDir(dir.path()).mkdir(QStringLiteral("quodoc"));
+    QDir(dir.path()).mkpath(QStringLiteral("hilfe/quodoc"));
     for (const char *name : {"4711.html", "index.html"}) {
-        QFile f(dir.filePath(QStringLiteral("quodoc/") + QLatin1String(name)));
+        QFile f(dir.filePath(QStringLiteral("hilfe/quodoc/") + QLatin1String(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("<html><body>") + name + "</body></html>");
     }

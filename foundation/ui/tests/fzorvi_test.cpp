@@ -180,8 +180,8 @@ TEST_F(FZorviTest, AnExceptionInACommandIsShownAndTheProgramGoesOn)
 
 TEST_F(FZorviTest, F1ShowsTheHelpTopicOfTheRunningCommand)
 {
-    QDir(ordner.path()).mkpath("qx");
-    QFile seite(ordner.filePath("qx/4711.html"));
+    QDir(ordner.path()).mkpath("hilfe/qx");
+    QFile seite(ordner.filePath("hilfe/qx/4711.html"));
     ASSERT_TRUE(seite.open(QIODevice::WriteOnly));
     seite.close();
     helpfilename = QFile::encodeName(ordner.filePath("qx.chm"));
