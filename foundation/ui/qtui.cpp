@@ -1,5 +1,7 @@
 #include "foundation/ui/qtui.h"
 
+#include "foundation/netzwerk.h"
+#include "foundation/ui/d_netz.h"
 #include "foundation/ui/delputil.h"
 #include "foundation/ui/fnix_ui.h"
 #include "foundation/ui/helpwindow.h"
@@ -9,7 +11,11 @@
 
 namespace foundation {
 
-QtUi::QtUi() { installiereHilfeFenster(); }
+QtUi::QtUi()
+{
+    installiereHilfeFenster();
+    setKonfliktDialog(netz_konfliktdialog);
+}
 
 void QtUi::message(const QString &title, const QString &text, MessageKind kind)
 {
