@@ -64,7 +64,10 @@ QByteArray Anfrage::kopf(const QByteArray &name) const
     return {};
 }
 
-QByteArray standardAntwort(const Strukturbefund &anfrage)
+namespace {
+
+QByteArray antwortUmschlag(const Strukturbefund &anfrage, const QByteArray &rc, const QByteArray &lieferant,
+                           const QByteArray &datenteil)
 {
     // The authority answers with an envelope naming the kind and a ticket.
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>"
@@ -76,10 +79,40 @@ QByteArray standardAntwort(const Strukturbefund &anfrage)
            "<TransferTicket>tt-testpeer-0001</TransferTicket>"
            "<Testmerker>" + anfrage.testmerker + "</Testmerker>"
            "<HerstellerID>00000</HerstellerID>"
+           + lieferant +
            "<Datei><Verschluesselung>PKCS#7v1.5</Verschluesselung><Kompression>GZIP</Kompression>"
-           "<DatenGroesse>23</DatenGroesse></Datei>"
-           "<RC><Rueckgabe><Code>0</Code><Text>Daten wurden erfolgreich angenommen.</Text></Rueckgabe></RC>"
-           "</TransferHeader><DatenTeil></DatenTeil></Elster>";
+           "<DatenGroesse>" + QByteArray::number(datenteil.size() + 23) + "</DatenGroesse></Datei>"
+           + rc + "</TransferHeader><DatenTeil>" + datenteil + "</DatenTeil></Elster>";
+}
+
+const QByteArray rcAngenommen =
+    "<RC><Rueckgabe><Code>0</Code><Text>Daten wurden erfolgreich angenommen.</Text></Rueckgabe></RC>";
+
+} // namespace
+
+QByteArray standardAntwort(const Strukturbefund &anfrage)
+{
+    return antwortUmschlag(anfrage, rcAngenommen, {}, {});
+}
+
+QByteArray verschluesselteAntwort(const Strukturbefund &anfrage, const QByteArray &lieferant,
+                                  const QByteArray &datenteil, const QByteArray &inhaltsschluessel,
+                                  const QByteArray &empfaengerCertDer)
+{
+    return antwortUmschlag(
+        anfrage, rcAngenommen,
+        "<DatenLieferant>" + verschluesseleAntwortElement(lieferant, inhaltsschluessel, empfaengerCertDer)
+            + "</DatenLieferant>",
+        verschluesseleAntwortElement(datenteil, inhaltsschluessel, empfaengerCertDer));
+}
+
+QByteArray fehlerAntwort(const Strukturbefund &anfrage, const QString &grund)
+{
+    QString text = grund.toHtmlEscaped();
+    return antwortUmschlag(anfrage,
+                           "<RC><Rueckgabe><Code>610101200</Code><Text>" + text.toLatin1()
+                               + "</Text></Rueckgabe></RC>",
+                           {}, {});
 }
 
 TestPeer::TestPeer() = default;
@@ -144,6 +177,12 @@ void TestPeer::setzeAntwort(const QByteArray &datenart, const QByteArray &body)
 {
     std::lock_guard lock(mutex_);
     antworten_.insert(datenart, body);
+}
+
+void TestPeer::setzeFinanzamtSchluessel(const QByteArray &keyPem)
+{
+    std::lock_guard lock(mutex_);
+    finanzamtKey_ = keyPem;
 }
 
 void TestPeer::setzeSignaturpruefung(const QByteArray &signiererCertPem,
@@ -217,7 +256,7 @@ void TestPeer::bediene(int s)
     Verhalten verhalten;
     int verzoegerung;
     bool proxyModus;
-    QByteArray zugang, cert;
+    QByteArray zugang, cert, finanzamtKey;
     std::function<QByteArray(const QByteArray &)> entschluessele;
     {
         std::lock_guard lock(mutex_);
@@ -227,9 +266,19 @@ void TestPeer::bediene(int s)
         zugang = proxyZugang_;
         cert = signiererCert_;
         entschluessele = entschluessele_;
+        finanzamtKey = finanzamtKey_;
     }
 
     a.struktur = pruefeStruktur(a.body);
+    if (!finanzamtKey.isEmpty()) {
+        a.umschlagGeprueft = true;
+        a.umschlag = pruefeUmschlag(a.body, finanzamtKey);
+        if (!entschluessele)
+            entschluessele = [finanzamtKey](const QByteArray &b64) {
+                QString f;
+                return oeffneElement(b64, finanzamtKey, f).klartext;
+            };
+    }
     if (a.struktur.hatSigUser && !cert.isEmpty() && entschluessele) {
         a.signaturGeprueft = true;
         a.signatur = pruefeSignatur(alsSigniert(a.body, entschluessele), cert);
@@ -273,7 +322,19 @@ QByteArray TestPeer::antwortFuer(const Anfrage &a) const
 {
     std::lock_guard lock(mutex_);
     const auto it = antworten_.constFind(a.struktur.datenart);
-    return it != antworten_.constEnd() ? it.value() : standardAntwort(a.struktur);
+    if (it != antworten_.constEnd())
+        return it.value();
+    if (!a.umschlagGeprueft)
+        return standardAntwort(a.struktur);
+    if (!a.umschlag.ok)
+        return fehlerAntwort(a.struktur, a.umschlag.fehler.join(QStringLiteral("; ")));
+    if (a.signaturGeprueft && !a.signatur.gueltig)
+        return fehlerAntwort(a.struktur, QStringLiteral("Signatur ungültig: ") + a.signatur.fehler);
+    // The transport certificate travels as the Base64 text of its DER.
+    const QByteArray transport = QByteArray::fromBase64(a.umschlag.elemente.value(QStringLiteral("TransportSchluessel")).klartext);
+    return verschluesselteAntwort(a.struktur, a.umschlag.elemente.value(QStringLiteral("DatenLieferant")).klartext,
+                                  a.umschlag.elemente.value(QStringLiteral("DatenTeil")).klartext,
+                                  a.umschlag.inhaltsschluessel, transport);
 }
 
 } // namespace elster::testpeer

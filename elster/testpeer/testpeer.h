@@ -6,6 +6,7 @@
 // the forward proxy that the sender is configured to use.
 
 #include "elster/testpeer/pruefung.h"
+#include "elster/testpeer/umschlagpruefung.h"
 
 #include <QByteArray>
 #include <QList>
@@ -38,6 +39,8 @@ struct Anfrage {
     Strukturbefund struktur;
     bool signaturGeprueft = false;
     Signaturbefund signatur;
+    bool umschlagGeprueft = false;  // the tax office's key was set
+    Umschlagbefund umschlag;
 
     QByteArray kopf(const QByteArray &name) const; // first value or empty
 };
@@ -65,6 +68,12 @@ public:
     void setzeSignaturpruefung(const QByteArray &signiererCertPem,
                                std::function<QByteArray(const QByteArray &)> entschluessele);
 
+    // With the tax office's private key every envelope gets the full check
+    // (`pruefeUmschlag`), SigUser is opened with it for the signature check,
+    // and a sound envelope gets the standard answer encrypted as the authority
+    // does: DatenLieferant and DatenTeil under the transfer's content key, to
+    // the sender's transport certificate.
+    void setzeFinanzamtSchluessel(const QByteArray &keyPem);
     std::vector<Anfrage> anfragen() const;
 
     // Longest answer delay the peer accepts, so a test can never hang.
@@ -88,10 +97,18 @@ private:
     QMap<QByteArray, QByteArray> antworten_;
     QByteArray signiererCert_;
     std::function<QByteArray(const QByteArray &)> entschluessele_;
+    QByteArray finanzamtKey_;
     std::vector<Anfrage> anfragen_;
 };
 
 // The answer the peer gives for a transfer kind when the test set none.
 QByteArray standardAntwort(const Strukturbefund &anfrage);
+// The standard answer with DatenLieferant and DatenTeil holding the given
+// texts encrypted under the content key to the recipient certificate.
+QByteArray verschluesselteAntwort(const Strukturbefund &anfrage, const QByteArray &lieferant,
+                                  const QByteArray &datenteil, const QByteArray &inhaltsschluessel,
+                                  const QByteArray &empfaengerCertDer);
+// An answer refusing the envelope with the peer's finding as its text.
+QByteArray fehlerAntwort(const Strukturbefund &anfrage, const QString &grund);
 
 } // namespace elster::testpeer
