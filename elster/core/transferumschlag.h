@@ -74,7 +74,7 @@ public:
     bool erzeuge_datenteil(const QString &eingabedatei);
     // The same from a document in memory (the protocol request builds its own).
     bool erzeuge_datenteil_aus(const QByteArray &dokument);
-    // Encrypts the supplier text (as Part of the header: already cleaned).
+    // Encrypts the supplier text as lies_datenlieferant gave it (already cleaned).
     bool erzeuge_datenlieferant(const QString &lieferanttext);
     // Encrypts the transport certificate file's text as stored.
     bool erzeuge_transportschluessel_tag(const QString &zertifikatsdatei);

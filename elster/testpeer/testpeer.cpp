@@ -1,5 +1,7 @@
 #include "elster/testpeer/testpeer.h"
 
+#include <openssl/rand.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -332,9 +334,17 @@ QByteArray TestPeer::antwortFuer(const Anfrage &a) const
         return fehlerAntwort(a.struktur, QStringLiteral("Signatur ungültig: ") + a.signatur.fehler);
     // The transport certificate travels as the Base64 text of its DER.
     const QByteArray transport = QByteArray::fromBase64(a.umschlag.elemente.value(QStringLiteral("TransportSchluessel")).klartext);
+    QByteArray datenteil = a.umschlag.elemente.value(QStringLiteral("DatenTeil")).klartext;
+    if (a.struktur.verfahren == "ElsterLohn" && a.struktur.vorgang == "send-NoSig") {
+        // The protocol of a request is for the sender alone: its Nutzdaten
+        // go to the transport certificate under a key of their own.
+        QByteArray eigener(24, '\0');
+        RAND_bytes(reinterpret_cast<unsigned char *>(eigener.data()), int(eigener.size()));
+        datenteil = "<Nutzdatenblock><Nutzdaten>" + verschluesseleAntwortElement(datenteil, eigener, transport)
+                    + "</Nutzdaten></Nutzdatenblock>";
+    }
     return verschluesselteAntwort(a.struktur, a.umschlag.elemente.value(QStringLiteral("DatenLieferant")).klartext,
-                                  a.umschlag.elemente.value(QStringLiteral("DatenTeil")).klartext,
-                                  a.umschlag.inhaltsschluessel, transport);
+                                  datenteil, a.umschlag.inhaltsschluessel, transport);
 }
 
 } // namespace elster::testpeer

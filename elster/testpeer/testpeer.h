@@ -72,7 +72,8 @@ public:
     // (`pruefeUmschlag`), SigUser is opened with it for the signature check,
     // and a sound envelope gets the standard answer encrypted as the authority
     // does: DatenLieferant and DatenTeil under the transfer's content key, to
-    // the sender's transport certificate.
+    // the sender's transport certificate; the protocol request's Nutzdaten
+    // in it also encrypted to that certificate under a key of their own.
     void setzeFinanzamtSchluessel(const QByteArray &keyPem);
     std::vector<Anfrage> anfragen() const;
 
