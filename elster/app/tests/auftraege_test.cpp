@@ -260,4 +260,80 @@ INSTANTIATE_TEST_SUITE_P(
              "send/elo2ab_rueck01.xml", "DUeAbmelden", '0', false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Single cases on the same installation and peer.
+using Auftrag = Auftraege_;
+
+// A year the job does not know ends it with its message before anything is
+// sent; no protocol, no status.
+TEST_F(Auftrag, UnknownTaxYearEndsTheJobWithItsMessage)
+{
+    QDir(inst.path()).mkpath(QStringLiteral("Zorvi/lohn/001/2014"));
+    inst.write("Zorvi/lohn/001/2014/elsterlink.ini", kJahresdatei);
+    inst.write("Zorvi/lohn/001/2014/LSTA01.xml", datenteil("LStA", "201401"));
+    QDir(inst.file("Zorvi/lohn/001/2013")).removeRecursively();
+    auftraege.fuehre_aus(1);
+    EXPECT_EQ(meldungen().size(), 1);
+    EXPECT_TRUE(meldungen().value(0).endsWith("|Lohnsteueranmeldung für Jahr 2014 nicht integriert!"))
+        << meldungen().join("; ").toStdString();
+    EXPECT_TRUE(peer.anfragen().empty());
+    EXPECT_TRUE(geraete.aufrufe.isEmpty()); // no output job
+    EXPECT_EQ(elster::lies_rueckgabestatus(1, "001", "2014"), QString::fromLatin1(elster::status_unbekannt));
+}
+
+// Certificates sent as a test, then the protocol request: it carries the
+// Testmerker of that answer, stores the decrypted answer and writes its status.
+TEST_F(Auftrag, ProtocolRequestAfterTestCertificatesCarriesTheirTestmerker)
+{
+    test = true;
+    auftraege.fuehre_aus(3);
+    ASSERT_EQ(status(3), QLatin1Char('3'));
+    auftraege.fuehre_aus(4);
+    EXPECT_EQ(meldungen(), QStringList{});
+    EXPECT_EQ(dialoge, (QList<int>{3, 4}));
+    const auto anfragen = peer.anfragen();
+    ASSERT_EQ(anfragen.size(), 2u);
+    EXPECT_EQ(anfragen[1].struktur.testmerker, QByteArray("220000000"));
+    EXPECT_EQ(anfragen[1].struktur.vorgang, QByteArray("send-NoSig"));
+    EXPECT_TRUE(anfragen[1].umschlag.ok) << anfragen[1].umschlag.fehler.join("; ").toStdString();
+    const QString send = inst.file("Zorvi/lohn/001/2013/send/");
+    EXPECT_TRUE(QFile::exists(send + "RUECKPR01.xml"));
+    EXPECT_FALSE(QFile::exists(send + "RUECK01.~tm"));
+    EXPECT_EQ(status(4), QLatin1Char('3'));
+    const QByteArray ist = protokoll("protokollanforderung_test.ist");
+    EXPECT_TRUE(ist.contains("Protokoll wurde nur testweise angefordert.")) << ist.toStdString();
+    EXPECT_EQ(ist, lies(QStringLiteral(TEST_DATA_DIR "/auftraege/protokollanforderung_test.txt")));
+}
+
+// Certificates of 2006 with signing on: the certificate choice is shown, but
+// they go unsigned with the offline Vorgang.
+TEST_F(Auftrag, CertificatesBefore2007GoUnsignedAfterTheChoice)
+{
+    QDir(inst.path()).rename("Zorvi/lohn/001/2013", "Zorvi/lohn/001/2006");
+    inst.write(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"),
+               "[install]\r\nAutoVerbinden=1\r\nTestURL=http://127.0.0.1:" + QByteArray::number(peer.port())
+                   + "\r\n[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=1\r\n");
+    int wahlen = 0;
+    auftraege.waehle_signaturzertifikat = [&] { return ++wahlen, true; };
+    auftraege.fuehre_aus(3);
+    EXPECT_EQ(wahlen, 1);
+    const auto anfragen = peer.anfragen();
+    ASSERT_EQ(anfragen.size(), 1u);
+    EXPECT_EQ(anfragen[0].struktur.vorgang, QByteArray("send-NoSig-Offline"));
+    EXPECT_FALSE(anfragen[0].signaturGeprueft);
+    EXPECT_FALSE(anfragen[0].body.contains("Signature"));
+}
+
+// Cancelling the certificate choice ends the job before its progress: no
+// post, no status.
+TEST_F(Auftrag, CancelledCertificateChoiceWritesNoStatus)
+{
+    inst.write(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"),
+               "[install]\r\nAutoVerbinden=1\r\n[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=1\r\n");
+    auftraege.waehle_signaturzertifikat = [] { return false; };
+    auftraege.fuehre_aus(1);
+    EXPECT_TRUE(peer.anfragen().empty());
+    EXPECT_TRUE(geraete.aufrufe.isEmpty());
+    EXPECT_EQ(elster::lies_rueckgabestatus(1, "001", "2013"), QString::fromLatin1(elster::status_unbekannt));
+}
+
 } // namespace
