@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <memory>
+
 using namespace elster_app;
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -74,6 +76,18 @@ const QByteArray kJahresdatei = "[NutzdatenHeader]\r\nLieferantName=Muster Bau G
                                 "LieferantTelefon=0123 45678\r\nLieferantEMail=buero@muster-bau.example\r\n"
                                 "LieferantOrt=Musterstadt\r\nLieferantPLZ=12345\r\nLieferantStrasse=Am Weg 3\r\n"
                                 "LieferantLand=Deutschland\r\n[ledgazeitraum]\r\nperiode01=01/2013\r\n";
+
+// The signature password as the user types it.
+class TestPasswort : public elster::SignaturPasswortDialog {
+public:
+    int fragen = 0;
+    bool frage(QString &passwort) override
+    {
+        ++fragen;
+        passwort = QString::fromLatin1(pki().pkcs12Passwort);
+        return true;
+    }
+};
 
 struct Fall {
     const char *name;
@@ -124,14 +138,16 @@ protected:
         inst.write("Zorvi/lohn/001/2013/elo2an01.xml", datenteil("DUeAnmelden", "201301"));
         inst.write("Zorvi/lohn/001/2013/elo2ab01.xml", datenteil("DUeAbmelden", "201301"));
 
-        auftraege.zeige_wahl = [this](elster::TfWahl &wahl) {
+        rahmen = std::make_unique<Uebertragungsrahmen>(drucker, passwort);
+        auftraege = std::make_unique<Auftraege>(*rahmen, nullptr);
+        auftraege->zeige_wahl = [this](elster::TfWahl &wahl) {
             dialoge << wahl.art;
             wahl.cBoxTestmerker->setCurrentIndex(test ? 1 : 0);
             wahl.btnsaveClick();
             return wahl.result() == QDialog::Accepted;
         };
-        auftraege.waehle_signaturzertifikat = [] { return false; };
-        auftraege.frage_monatsliste = [this] { ++monatslisten; };
+        auftraege->waehle_signaturzertifikat = [] { return false; };
+        auftraege->frage_monatsliste = [this] { ++monatslisten; };
     }
     void TearDown() override
     {
@@ -176,9 +192,10 @@ protected:
     foundation::test::FakeBrowser browser;
     elster::testpeer::TestPeer peer;
     DruckerProtokoll drucker;
-    PasswortDialog passwort;
-    Uebertragungsrahmen rahmen{drucker, passwort};
-    Auftraege auftraege{rahmen, nullptr};
+    TestPasswort passwort;
+    // Made once the installation's configuration is read (the signature file's place).
+    std::unique_ptr<Uebertragungsrahmen> rahmen;
+    std::unique_ptr<Auftraege> auftraege;
     bool test = false;
     QList<int> dialoge;
     int monatslisten = 0;
@@ -188,7 +205,7 @@ TEST_P(Auftraege_, EndToEndAgainstThePeer)
 {
     const Fall &f = GetParam();
     test = f.test;
-    auftraege.fuehre_aus(f.art);
+    auftraege->fuehre_aus(f.art);
     EXPECT_EQ(meldungen(), QStringList{});
     EXPECT_EQ(dialoge, QList<int>{f.art});
 
@@ -229,7 +246,7 @@ TEST_P(Auftraege_, ServerErrorGivesStatusOneAndTheEmptyAnswerBlock)
     const Fall &f = GetParam();
     test = f.test;
     peer.setzeVerhalten(elster::testpeer::Verhalten::Fehler500);
-    auftraege.fuehre_aus(f.art);
+    auftraege->fuehre_aus(f.art);
     EXPECT_EQ(status(f.art), QLatin1Char('1'));
     const QString ordner = inst.file(QString::fromLatin1(f.ordner)) + '/';
     EXPECT_FALSE(QFile::exists(ordner + f.antwort));
@@ -271,7 +288,7 @@ TEST_F(Auftrag, UnknownTaxYearEndsTheJobWithItsMessage)
     inst.write("Zorvi/lohn/001/2014/elsterlink.ini", kJahresdatei);
     inst.write("Zorvi/lohn/001/2014/LSTA01.xml", datenteil("LStA", "201401"));
     QDir(inst.file("Zorvi/lohn/001/2013")).removeRecursively();
-    auftraege.fuehre_aus(1);
+    auftraege->fuehre_aus(1);
     EXPECT_EQ(meldungen().size(), 1);
     EXPECT_TRUE(meldungen().value(0).endsWith("|Lohnsteueranmeldung für Jahr 2014 nicht integriert!"))
         << meldungen().join("; ").toStdString();
@@ -285,9 +302,9 @@ TEST_F(Auftrag, UnknownTaxYearEndsTheJobWithItsMessage)
 TEST_F(Auftrag, ProtocolRequestAfterTestCertificatesCarriesTheirTestmerker)
 {
     test = true;
-    auftraege.fuehre_aus(3);
+    auftraege->fuehre_aus(3);
     ASSERT_EQ(status(3), QLatin1Char('3'));
-    auftraege.fuehre_aus(4);
+    auftraege->fuehre_aus(4);
     EXPECT_EQ(meldungen(), QStringList{});
     EXPECT_EQ(dialoge, (QList<int>{3, 4}));
     const auto anfragen = peer.anfragen();
@@ -313,8 +330,8 @@ TEST_F(Auftrag, CertificatesBefore2007GoUnsignedAfterTheChoice)
                "[install]\r\nAutoVerbinden=1\r\nTestURL=http://127.0.0.1:" + QByteArray::number(peer.port())
                    + "\r\n[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=1\r\n");
     int wahlen = 0;
-    auftraege.waehle_signaturzertifikat = [&] { return ++wahlen, true; };
-    auftraege.fuehre_aus(3);
+    auftraege->waehle_signaturzertifikat = [&] { return ++wahlen, true; };
+    auftraege->fuehre_aus(3);
     EXPECT_EQ(wahlen, 1);
     const auto anfragen = peer.anfragen();
     ASSERT_EQ(anfragen.size(), 1u);
@@ -329,11 +346,40 @@ TEST_F(Auftrag, CancelledCertificateChoiceWritesNoStatus)
 {
     inst.write(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"),
                "[install]\r\nAutoVerbinden=1\r\n[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=1\r\n");
-    auftraege.waehle_signaturzertifikat = [] { return false; };
-    auftraege.fuehre_aus(1);
+    auftraege->waehle_signaturzertifikat = [] { return false; };
+    auftraege->fuehre_aus(1);
     EXPECT_TRUE(peer.anfragen().empty());
     EXPECT_TRUE(geraete.aufrufe.isEmpty());
     EXPECT_EQ(elster::lies_rueckgabestatus(1, "001", "2013"), QString::fromLatin1(elster::status_unbekannt));
+}
+
+// Signing from the signature file: the password is asked once, the envelope
+// goes with Vorgang "send-Auth" and a signature the peer verifies with the
+// signer's certificate.
+TEST_F(Auftrag, SignedPayrollTaxReturnIsVerifiedByThePeer)
+{
+    inst.write(QStringLiteral("Zorvi/elsterlink/sig_zorvi_elster.pfx"), pki().signiererPkcs12);
+    // The signature reads its signer from the file in this spelling.
+    inst.remove(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"));
+    inst.write(QStringLiteral("Zorvi/elsterlink/elsterlink.ini"),
+               "[install]\r\nAutoVerbinden=1\r\nTestURL=http://127.0.0.1:" + QByteArray::number(peer.port())
+                   + "\r\n[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=0\r\nSigUser_Vorname=Anna\r\n"
+                     "SigUser_Name=Muster\r\n");
+    peer.setzeSignaturpruefung(pki().signierer.certPem, {});
+    int wahlen = 0;
+    auftraege->waehle_signaturzertifikat = [&] { return ++wahlen, true; };
+    auftraege->fuehre_aus(1);
+    EXPECT_EQ(meldungen(), QStringList{});
+    EXPECT_EQ(passwort.fragen, 1);
+    EXPECT_EQ(wahlen, 1);
+    const auto anfragen = peer.anfragen();
+    ASSERT_EQ(anfragen.size(), 1u);
+    EXPECT_EQ(anfragen[0].struktur.vorgang, QByteArray("send-Auth"));
+    EXPECT_TRUE(anfragen[0].signaturGeprueft);
+    EXPECT_TRUE(anfragen[0].signatur.gueltig) << anfragen[0].signatur.fehler.toStdString();
+    EXPECT_TRUE(anfragen[0].umschlag.ok) << anfragen[0].umschlag.fehler.join("; ").toStdString();
+    EXPECT_EQ(status(1), QLatin1Char('0'));
+    EXPECT_TRUE(protokoll("signiert.ist").contains("Signatur       : signierte "));
 }
 
 } // namespace
