@@ -1,6 +1,6 @@
 #include "elster/app/elsterlinkmain.h"
 
-#include "elster/app/kern_naht.h"
+#include "elster/app/auftraege_werte.h"
 #include "elster/app/startwerte.h"
 #include "elster/core/einstellungen.h"
 #include "elster/core/protokoll.h"
@@ -23,6 +23,7 @@ TfElsterlinkMain::TfElsterlinkMain(const QStringList &argumente, QWidget *parent
     baueMenue();
     FormCreate(argumente);
     FRahmen = std::make_unique<Uebertragungsrahmen>(*FAusgabe, FPasswort);
+    FAuftraege = std::make_unique<Auftraege>(*FRahmen, this);
 }
 
 TfElsterlinkMain::~TfElsterlinkMain() = default;
@@ -31,6 +32,8 @@ void TfElsterlinkMain::setProtokollAusgabe(ProtokollAusgabe *ausgabe)
 {
     FAusgabe = ausgabe ? ausgabe : &FDrucker;
     FRahmen = std::make_unique<Uebertragungsrahmen>(*FAusgabe, FPasswort);
+    // The jobs keep their hooks; only the frame they run on is new.
+    FAuftraege->setze_rahmen(*FRahmen);
 }
 
 void TfElsterlinkMain::FormCreate(const QStringList &argumente)
@@ -95,23 +98,25 @@ void TfElsterlinkMain::Kommando(int nr)
 {
     switch (nr) {
     case kLohnsteueranmeldung:
-        Uebertragung(nr, 10, true);
+        FAuftraege->Lohnsteueranmeldung1Click();
         break;
     case kUmsatzsteuervoranmeldung:
-        Uebertragung(nr, 10, true);
+        FAuftraege->Umsatzsteuervoranmeldung1Click();
         break;
     case kSondervorauszahlung:
-        Uebertragung(nr, 11, true);
+        FAuftraege->mnuSondervorauszahlungClick();
         break;
     case kLStBUebertragen:
-        Uebertragung(nr, 11, true);
+        FAuftraege->Lohnsteuerbescheinigungbertragen1Click();
         break;
     case kLStBProtokollanforderung:
-        Uebertragung(nr, 13, false);
+        FAuftraege->LohnsteuerbescheinigungProtokollanforderung2Click();
         break;
     case kAnmeldung:
+        FAuftraege->mnuAnmeldelisteClick();
+        break;
     case kAbmeldung:
-        Uebertragung(nr, 10, true);
+        FAuftraege->mnuAbmeldelisteClick();
         break;
     case kLStBDruck:
     case kAnmeldeliste:
@@ -128,26 +133,12 @@ void TfElsterlinkMain::Kommando(int nr)
     }
 }
 
-void TfElsterlinkMain::Uebertragung(int nr, int schritte, bool signieren_erlaubt)
-{
-    Uebertragungsrahmen::Auftrag auftrag;
-    auftrag.schritte = schritte;
-    auftrag.signieren_erlaubt = signieren_erlaubt;
-    // SEAM: the parameter dialog and the checks of the input file come with
-    // the jobs themselves; until then the job ends after its preparation.
-    auftrag.vorbereiten = [this, nr] {
-        nochNichtImplementiert(nr);
-        return false;
-    };
-    FRahmen->fuehre_aus(auftrag);
-}
-
 void TfElsterlinkMain::ParameterBearbeiten()
 {
     // SEAM: the settings dialog TfiniDatei.
     nochNichtImplementiert(kParameterBearbeiten);
     // The next job loads or creates the transport key pair under the settings now in force.
-    naht::loesche_schluesselmaterial();
+    loesche_schluesselmaterial();
 }
 
 void TfElsterlinkMain::Hilfe()

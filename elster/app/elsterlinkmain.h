@@ -5,6 +5,7 @@
 // the program's one thread, inside the base window's command dispatch, so a
 // second command is refused while one runs.
 
+#include "elster/app/auftraege.h"
 #include "elster/app/jobrahmen.h"
 #include "elster/app/passwortdialog.h"
 #include "elster/app/protokollausgabe.h"
@@ -55,9 +56,11 @@ public:
     // The job frame of the window (its protocol output can be replaced).
     Uebertragungsrahmen &rahmen() { return *FRahmen; }
     void setProtokollAusgabe(ProtokollAusgabe *ausgabe);
+    // The filing jobs (their dialogs can be replaced in tests).
+    Auftraege &auftraege() { return *FAuftraege; }
 
     // Month and year of the last payroll tax return ("MMJJJJ").
-    QString zeitraum_mmjjjj;
+    const QString &zeitraum_mmjjjj() const { return FAuftraege->zeitraum_mmjjjj; }
 
     QMenu *menueDebug() const { return FDebug; }
 
@@ -67,8 +70,6 @@ protected:
 private:
     void FormCreate(const QStringList &argumente);
     void baueMenue();
-    // A filing job: kind number and steps from the job table.
-    void Uebertragung(int nr, int schritte, bool signieren_erlaubt);
     void ParameterBearbeiten();
     void Hilfe();
     void nochNichtImplementiert(int nr);
@@ -77,6 +78,7 @@ private:
     ProtokollAusgabe *FAusgabe = &FDrucker;
     PasswortDialog FPasswort{this};
     std::unique_ptr<Uebertragungsrahmen> FRahmen;
+    std::unique_ptr<Auftraege> FAuftraege;
     QMenu *FDebug = nullptr;
 };
 

@@ -1,7 +1,8 @@
 #include "elster/app/jobrahmen.h"
 
-#include "elster/app/kern_naht.h"
+#include "elster/app/auftraege_werte.h"
 #include "elster/app/startwerte.h"
+#include "elster/core/antwort.h"
 #include "elster/core/einstellungen.h"
 #include "elster/core/lieferant.h"
 #include "elster/core/protokoll.h"
@@ -25,15 +26,15 @@ Uebertragungsrahmen::~Uebertragungsrahmen() = default;
 bool Uebertragungsrahmen::BereiteUebertragungVor(int anzahl, bool signieren_erlaubt)
 {
     elster::lies_einstellungen(signieren_erlaubt);
-    naht::setze_finanzamt_zertifikat_ungelesen();
+    setze_finanzamt_zertifikat_ungelesen();
     elster::protokoll_ascii = true;
     schritte = anzahl;
-    naht::leere_sitzungsschluessel();
+    leere_sitzungsschluessel();
     elster::abholzeitraum_von.clear();
     elster::abholzeitraum_bis.clear();
     elster::abholeinschraenkung.clear();
-    naht::leere_abholwerte();
-    naht::uebertragungsstatus = '2';
+    leere_abholwerte();
+    elster::uebertragungsstatus = QLatin1Char('2');
     elster::nur_anzeigen = false;
     FSignatur.SigSpeicher = elster::einstellungen.SigSpeicher;
     if (elster::einstellungen.SignaturAuth) {
@@ -81,13 +82,13 @@ void Uebertragungsrahmen::BeendeUebertragung()
 void Uebertragungsrahmen::LoescheSchluessel()
 {
     // The session key stays until the next job's preparation.
-    naht::loesche_schluesselmaterial();
+    loesche_schluesselmaterial();
     FSignatur.loesche();
 }
 
 bool Uebertragungsrahmen::PruefeDatenlieferant(const QString &programm)
 {
-    if (!naht::DatenLieferant.left(255).trimmed().isEmpty())
+    if (!DatenLieferant.left(255).trimmed().isEmpty())
         return true;
     foundation::ui().message(QStringLiteral("Hinweis"),
                              QStringLiteral("Fehlender Eintrag beim Datenlieferant.\nTragen Sie den Datenlieferant in der ") +

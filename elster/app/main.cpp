@@ -7,6 +7,8 @@
 #include "foundation/ui/qtui.h"
 #include "foundation/ui/textbrowser.h"
 #include "foundation/ui/vorschau.h"
+#include "foundation/winprn.h"
+#include "platform/print/druckauftrag.h"
 #include "platform/sys/sys.h"
 
 #include <QApplication>
@@ -18,12 +20,14 @@ int main(int argc, char *argv[])
     platform::sys::initInstallation(app.arguments());
     foundation::QtUi qtUi;
     foundation::setUi(&qtUi);
-    // The output engine's device dialogs, text browser and page preview.
-    // SEAM: the Windows-printer device (Print32 on the print service) is not
-    // installed yet; a list printer of that kind stays silent.
+    // The output engine's devices: the Windows printer on the print service
+    // (or a PDF file), the device dialogs, text browser and page preview.
+    platform::print::Druckauftrag druckauftrag;
+    foundation::Print32 drucker(druckauftrag);
     foundation::TextbrowserAnzeige browser;
     foundation::VorschauAnzeige vorschau;
     foundation::QtAusgabeGeraete geraete;
+    geraete.windowsDrucker = &drucker;
     geraete.browser = &browser;
     geraete.vorschau = &vorschau;
     foundation::installiere_qt_ausgabe(foundation::ausgabe3(), geraete);

@@ -1,5 +1,7 @@
 #include "elster/app/elsterlinkmain.h"
 
+#include "elster/app/d_param.h"
+
 #include "elster/core/einstellungen.h"
 #include "elster/core/protokoll.h"
 #include "foundation/fnix_globals.h"
@@ -151,7 +153,7 @@ TEST_F(Hauptfenster, MenuTreeWithCaptionsAndProgramFunctionNumbers)
 // base window's dispatch (its number becomes the help topic).
 TEST_F(Hauptfenster, UnfinishedCommandsShowTheirNumber)
 {
-    for (int nr : {11, 12, 121, 13, 14, 15, 16, 17, 181, 182, 183, 184, 21}) {
+    for (int nr : {15, 181, 182, 183, 184, 21}) {
         SCOPED_TRACE(nr);
         inst.ui().events.clear();
         QAction *a = finde(fenster->menuBar(), nr);
@@ -164,23 +166,47 @@ TEST_F(Hauptfenster, UnfinishedCommandsShowTheirNumber)
     }
 }
 
+// Every filing job first looks for the tax office certificate and ends
+// with its message when it is missing, before anything else.
+TEST_F(Hauptfenster, FilingJobsEndWithoutTheTaxOfficeCertificate)
+{
+    int dialoge = 0;
+    fenster->auftraege().zeige_wahl = [&](elster::TfWahl &) { return ++dialoge, false; };
+    for (int nr : {11, 12, 121, 13, 14, 16, 17}) {
+        SCOPED_TRACE(nr);
+        inst.ui().events.clear();
+        finde(fenster->menuBar(), nr)->trigger();
+        ASSERT_EQ(inst.ui().events.size(), 1);
+        EXPECT_TRUE(inst.ui().events[0].startsWith("message|Elsterlink|Zertifikatsdatei "));
+        EXPECT_TRUE(inst.ui().events[0].endsWith("/elsterlink/finanz2.cer nicht vorhanden!"))
+            << inst.ui().events[0].toStdString();
+        EXPECT_EQ(foundation::DialogHelpId, nr);
+        EXPECT_FALSE(fenster->beschaeftigt());
+    }
+    EXPECT_EQ(dialoge, 0);
+}
+
 // With signing from the signature file on and the file missing, a filing
 // job ends after the message about the file, before its dialog; the
 // protocol request, which never signs, goes on to its dialog.
 TEST_F(Hauptfenster, MissingSignatureFileEndsTheJobBeforeItsDialog)
 {
     QDir(inst.path()).mkpath(QStringLiteral("Zorvi/elsterlink"));
+    inst.write(QStringLiteral("Zorvi/elsterlink/finanz2.cer"), "MIIB");
     inst.write(QStringLiteral("Zorvi/elsterlink/Elsterlink.ini"), "[signatur]\r\nSignaturAuth=1\r\nSigSpeicher=0\r\n");
+    QList<int> dialoge;
+    fenster->auftraege().zeige_wahl = [&](elster::TfWahl &wahl) { return dialoge << wahl.art, false; };
     finde(fenster->menuBar(), 11)->trigger();
     ASSERT_EQ(inst.ui().events.size(), 1);
     EXPECT_TRUE(inst.ui().events[0].startsWith("message|Elsterlink|Signaturdatei "));
     EXPECT_TRUE(inst.ui().events[0].contains("/elsterlink/sig_zorvi_elster.pfx nicht vorhanden!\n"))
         << inst.ui().events[0].toStdString();
+    EXPECT_TRUE(dialoge.isEmpty());
 
     inst.ui().events.clear();
     finde(fenster->menuBar(), 14)->trigger();
-    EXPECT_EQ(inst.ui().events,
-              QStringList{QStringLiteral("message|%1|Noch nicht implementiert!\n\n14").arg(kTitel)});
+    EXPECT_TRUE(inst.ui().events.isEmpty()) << inst.ui().events.join("; ").toStdString();
+    EXPECT_EQ(dialoge, QList<int>{4});
 }
 
 // A Ui that starts another command while the first one shows its message.
@@ -201,7 +227,8 @@ TEST_F(Hauptfenster, NoSecondCommandWhileOneRuns)
     foundation::ScopedUi scope(ui);
     ui.zweiter = finde(fenster->menuBar(), 12);
     finde(fenster->menuBar(), 11)->trigger();
-    EXPECT_EQ(ui.events, QStringList{QStringLiteral("message|%1|Noch nicht implementiert!\n\n11").arg(kTitel)});
+    ASSERT_EQ(ui.events.size(), 1); // the missing tax office certificate of the first
+    EXPECT_TRUE(ui.events[0].contains("finanz2.cer nicht vorhanden!"));
     // Afterwards the next command runs.
     finde(fenster->menuBar(), 12)->trigger();
     EXPECT_EQ(ui.events.size(), 2);

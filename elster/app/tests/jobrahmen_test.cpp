@@ -1,6 +1,7 @@
 #include "elster/app/jobrahmen.h"
 
-#include "elster/app/kern_naht.h"
+#include "elster/app/auftraege_werte.h"
+#include "elster/core/antwort.h"
 #include "elster/core/einstellungen.h"
 #include "elster/core/protokoll.h"
 #include "elster/core/status.h"
@@ -77,8 +78,8 @@ protected:
         elster::einstellungen = {};
         elster::protokoll_liste.clear();
         elster::protokoll_ascii = false;
-        naht::uebertragungsstatus = '0';
-        naht::DatenLieferant.clear();
+        elster::uebertragungsstatus = QLatin1Char('0');
+        DatenLieferant.clear();
     }
     void TearDown() override { qunsetenv("AUTOTEST"); }
 
@@ -114,7 +115,7 @@ TEST_F(Rahmen, JobRunsToItsProtocolInTheScreenFile)
         elster::protokoll_zeile(QStringLiteral("Transport Schlüssel erzeugt"));
         elster::protokoll_zeile(QString(300, u'x'));
     };
-    auftrag.status_schreiben = [&] { status = QChar::fromLatin1(naht::uebertragungsstatus); };
+    auftrag.status_schreiben = [&] { status = elster::uebertragungsstatus; };
 
     const bool ok = rahmen.fuehre_aus(auftrag);
     u.dialoge = nullptr;
@@ -226,7 +227,7 @@ TEST_P(Vorbereitung, SignatureCheckAndStepCount)
         inst.write(QStringLiteral("Zorvi/elsterlink/sig_zorvi_elster.pfx"), "PKCS12");
     Aufzeichnung ausgabe;
     Uebertragungsrahmen rahmen(ausgabe, dialog);
-    naht::uebertragungsstatus = '0';
+    elster::uebertragungsstatus = QLatin1Char('0');
     elster::nur_anzeigen = true;
     elster::abholeinschraenkung = QStringLiteral("neue");
 
@@ -240,7 +241,7 @@ TEST_P(Vorbereitung, SignatureCheckAndStepCount)
         EXPECT_TRUE(inst.ui().events.isEmpty()) << inst.ui().events.join("; ").toStdString();
     }
     EXPECT_EQ(dialog.fragen, f.passwortfragen);
-    EXPECT_EQ(naht::uebertragungsstatus, '2');
+    EXPECT_EQ(elster::uebertragungsstatus, QLatin1Char('2'));
     EXPECT_FALSE(elster::nur_anzeigen);
     EXPECT_TRUE(elster::abholeinschraenkung.isEmpty());
     EXPECT_TRUE(elster::protokoll_ascii);
@@ -273,7 +274,7 @@ TEST_P(Datenlieferant, EmptySupplierTextStopsTheJob)
 {
     Aufzeichnung ausgabe;
     Uebertragungsrahmen rahmen(ausgabe, dialog);
-    naht::DatenLieferant = GetParam().text;
+    DatenLieferant = GetParam().text;
     EXPECT_EQ(rahmen.PruefeDatenlieferant(QStringLiteral("Lohnbuchhaltung")), GetParam().ergebnis);
     const QStringList meldung{QStringLiteral(
         "message|Hinweis|Fehlender Eintrag beim Datenlieferant.\nTragen Sie den Datenlieferant in der Lohnbuchhaltung ein!")};
