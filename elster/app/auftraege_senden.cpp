@@ -10,30 +10,7 @@
 #include "elster/core/zertifikate.h"
 #include "foundation/hdinit.h"
 
-#include <QUrl>
-
 namespace elster_app {
-
-elster::VerbindungsEinstellungen verbindungswerte()
-{
-    const elster::Einstellungen &e = elster::einstellungen;
-    elster::VerbindungsEinstellungen v;
-    v.AutoVerbinden = e.AutoVerbinden;
-    v.proxyactiv = e.proxyactiv;
-    v.proxyIP = e.proxyIP;
-    v.proxyPort = e.proxyPort;
-    v.proxyauthent = e.proxyauthent;
-    v.proxyusername = e.proxyusername;
-    v.proxypassword = e.proxypassword;
-    v.URL = e.URL;
-    if (elster::ist_lokale_testadresse(e.TestURL)) {
-        const QUrl url(e.TestURL);
-        const int index = (e.URL >= 0 && e.URL < int(v.servertabelle.size())) ? e.URL : 0;
-        v.servertabelle[size_t(index)] = url.host();
-        v.serverPort = url.port(80);
-    }
-    return v;
-}
 
 QString finanzamt_zertifikatsdatei(int jahr_bei_programmstart)
 {
@@ -104,7 +81,7 @@ bool Sendeweg::signiere()
 bool Sendeweg::sende()
 {
     antworttext.clear();
-    elster::Verbindung verbindung(verbindungswerte(), elster::laufprotokoll());
+    elster::Verbindung verbindung(elster::verbindungseinstellungen_aus(elster::einstellungen), elster::laufprotokoll());
     verbindung.anfragepfad = anfragepfad;
     const bool gesendet = verbindung.VerbindeServer(umschlag.xml_text);
     if (verbindung.verbindung_benutzt)

@@ -17,10 +17,6 @@ class Signatur;
 
 namespace elster_app {
 
-// The connection values of the settings in force (server table, proxy; a test
-// address replaces the chosen server).
-elster::VerbindungsEinstellungen verbindungswerte();
-
 // konf[1] + "elsterlink/" + the tax office certificate's file name.
 QString finanzamt_zertifikatsdatei(int jahr_bei_programmstart);
 

@@ -69,12 +69,6 @@ void feld_in(QStringList &liste, const QString &label, const QString &wert)
 
 } // namespace
 
-QString dos_nach_ansi(const QString &text)
-{
-    return platform::text::decode(CodePage::Windows1252,
-                                  foundation::asciitoansistr(platform::text::encode(CodePage::Windows1252, text)));
-}
-
 QString ansi_nach_dos(const QString &text)
 {
     return platform::text::decode(CodePage::Cp850,
@@ -168,7 +162,10 @@ void protokoll_lieferant()
     for (const auto &f : felder) {
         if (trimmed_blanks(f.wert).isEmpty())
             continue;
-        protokoll_zeile(dos_nach_ansi(QLatin1String(f.label) + f.wert));
+        // The supplier file is ANSI text (the transfer header takes it as such
+        // and its umlaut replacements expect ANSI letters); a DOS-to-ANSI step
+        // here would turn "ü" into "³".
+        protokoll_zeile(QLatin1String(f.label) + f.wert);
     }
     protokoll_zeile(strichlinie(80, false));
 }

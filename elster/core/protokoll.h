@@ -69,10 +69,8 @@ QString strichlinie(int n, bool doppelt);
 // "YYYYMMDD" -> "DD.MM.YYYY"; "YYYYMMDDhhmm" adds "  hh:mm Uhr".
 QString datum_uhrzeit_text(const QString &text);
 
-// The suite's DOS <-> ANSI conversion applied to Unicode text: the text as the
-// byte table turns it (characters of Windows-1252 only).
-QString dos_nach_ansi(const QString &text);
-// The text as a DOS device shows it after the ANSI -> DOS conversion.
+// The suite's ANSI -> DOS conversion applied to Unicode text: the text as a
+// DOS device shows it (characters of Windows-1252 only).
 QString ansi_nach_dos(const QString &text);
 
 // The run's protocol as the transfer routines see it: lines go into

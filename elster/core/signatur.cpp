@@ -1,6 +1,7 @@
 #include "elster/core/signatur.h"
 
 #include "elster/core/signatur_schluessel.h"
+#include "platform/fs/path.h"
 #include "platform/ini/inifile.h"
 
 #include <libxml/parser.h>
@@ -118,7 +119,7 @@ void Signatur::loesche()
 
 SignaturNutzer Signatur::leseNutzer() const
 {
-    platform::ini::IniFile ini(einstellungsdatei);
+    platform::ini::IniFile ini(platform::fs::resolve(einstellungsdatei));
     ini.load();
     SignaturNutzer n;
     n.id = ini.readString(QStringLiteral("signatur"), QStringLiteral("SigUser_id"), QStringLiteral("1"));
@@ -234,7 +235,8 @@ bool Signatur::signiere_xml(QByteArray &xml_text)
 
 bool Signatur::signiere(QByteArray &xml_text)
 {
-    if (!QFileInfo::exists(einstellungsdatei)) {
+    // The settings file is "Elsterlink.ini"; found whatever the case of its name.
+    if (!QFileInfo::exists(platform::fs::resolve(einstellungsdatei))) {
         protokoll_.meldung(QStringLiteral("Datei ") + einstellungsdatei + QStringLiteral(" nicht vorhanden !"));
         return false;
     }

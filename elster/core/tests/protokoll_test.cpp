@@ -193,13 +193,15 @@ TEST_F(ProtokollTest, SupplierBlockSkipsBlankFields)
     EXPECT_EQ(protokoll_liste, erwartet);
 }
 
-TEST_F(ProtokollTest, SupplierValuesInTheDosCodePageAreShownInAnsi)
+TEST_F(ProtokollTest, SupplierValuesKeepTheirUmlauts)
 {
-    // A value the payroll program wrote in the DOS code page ('ö' = 0x94),
-    // read as ANSI bytes.
-    datenlieferant.name = platform::text::decode(platform::text::CodePage::Windows1252, "M\x94ller");
+    // The supplier file is read as ANSI text; every umlaut must come through,
+    // also those whose ANSI byte is a different character in the DOS table.
+    datenlieferant.strasse = QStringLiteral("Mühlenweg 3");
+    datenlieferant.name = QStringLiteral("Schäfer á");
     protokoll_lieferant();
-    EXPECT_EQ(protokoll_liste[1], QStringLiteral("Name           : Möller"));
+    EXPECT_EQ(protokoll_liste[1], QStringLiteral("Name           : Schäfer á"));
+    EXPECT_EQ(protokoll_liste[2], QStringLiteral("Strasse        : Mühlenweg 3"));
 }
 
 TEST_F(ProtokollTest, FailureBlocks)
