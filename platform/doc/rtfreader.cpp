@@ -725,8 +725,13 @@ void Reader::finishPict(PictCtx &pc) {
         o.picture.pixelWidth = w;
         o.picture.pixelHeight = h;
     }
-    o.Width = o.picture.goalWidth * o.picture.scaleX / 100;
-    o.Height = o.picture.goalHeight * o.picture.scaleY / 100;
+    // Goal sizes come from the file unchecked: scale in 64 bits and keep the
+    // result inside the object's range.
+    const auto skaliert = [](int32_t ziel, int32_t prozent) {
+        return int(std::clamp<int64_t>(int64_t(ziel) * prozent / 100, INT32_MIN, INT32_MAX));
+    };
+    o.Width = skaliert(o.picture.goalWidth, o.picture.scaleX);
+    o.Height = skaliert(o.picture.goalHeight, o.picture.scaleY);
     if (o.picture.data.isEmpty()) return;  // nothing to show: no object
     for (RtfExtension *x : opt_.extensions) x->onObjectBuilt(*this, o);
     if (st().dest == Dest::Body) insertObject(o);
