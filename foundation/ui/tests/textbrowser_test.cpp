@@ -1,4 +1,5 @@
 // The text browser: line filter and display conversion, font and size
+#include "foundation/ui/tests/qt_test_support.h"
 // choices, go-to-line limits, search, OEM switch and the missing file.
 
 #include "foundation/ui.h"
@@ -18,18 +19,7 @@ using namespace foundation;
 
 namespace {
 
-class AppUmgebung : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "textbrowser_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
-const auto *umgebung = ::testing::AddGlobalTestEnvironment(new AppUmgebung);
+const auto *umgebung = ::testing::AddGlobalTestEnvironment(new testsupport::QtAppEnvironment);
 
 TEST(TextbrowFilter, DropsControlSequencesWithTheirParameterBytes)
 {

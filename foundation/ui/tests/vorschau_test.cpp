@@ -1,4 +1,5 @@
 // The page preview: words as strokes in the thumbnails, the limits of a page,
+#include "foundation/ui/tests/qt_test_support.h"
 // graphic elements, blocks of 14 pages and the buttons.
 
 #include "foundation/ausgabe.h"
@@ -18,18 +19,7 @@ using namespace foundation;
 
 namespace {
 
-class AppUmgebung : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "vorschau_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-};
-const auto *umgebung = ::testing::AddGlobalTestEnvironment(new AppUmgebung);
+const auto *umgebung = ::testing::AddGlobalTestEnvironment(new testsupport::QtAppEnvironment);
 
 bool schwarz(const QImage &img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
 
