@@ -1,4 +1,5 @@
 // The filing jobs end to end against the local test peer: dialog, checks,
+#include "elster/app/tests/app_test_support.h"
 // envelope, post, stored answer and sent copy, status of the period and the
 // protocol in the screen file.
 #include "elster/app/auftraege.h"
@@ -30,18 +31,9 @@
 
 using namespace elster_app;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "elsterlink";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
+using elster_app_test::app;
 
 QByteArray lies(const QString &pfad)
 {

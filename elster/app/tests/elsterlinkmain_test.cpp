@@ -1,4 +1,5 @@
 #include "elster/app/elsterlinkmain.h"
+#include "elster/app/tests/app_test_support.h"
 
 #include "elster/app/d_param.h"
 
@@ -19,19 +20,9 @@
 
 using namespace elster_app;
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "elsterlink";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = new QApplication(argc, argv);
-    return *a;
-}
+using elster_app_test::app;
 
 const QString kTitel = QStringLiteral("ELSTER - Datenübermittlung");
 
