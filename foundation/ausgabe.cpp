@@ -684,49 +684,40 @@ void Ausgabe3::melde_faxnummer()
 
 // ---------------------------------------------------------------- attributes and fonts
 
-void Ausgabe3::grundschrift(bool ein)
+// The three print modes switch the same way: the printer record's control
+// string in DOS print, the queue's 2-byte code, or printer font n.
+void Ausgabe3::schalte_schriftart(bool ein, QByteArray (DruckerSatz::*dosEin)() const,
+                                  QByteArray (DruckerSatz::*dosAus)() const, char warteEin, char warteAus,
+                                  int schrift)
 {
     if (DruckError != 0)
         return;
     const int z = ausgabeziel;
     if (dosdruck && ziel::istDrucker(z)) {
         const DruckerSatz &r = drucker[z];
-        schreibe_steuertext(ein ? r.grundschrift_ein() : r.grundschrift_aus());
+        schreibe_steuertext(ein ? (r.*dosEin)() : (r.*dosAus)());
     } else if (dosdruck && z == ziel::warteschlange) {
-        schreibe_steuertext(warte::code(ein ? warte::start : warte::grund_aus));
+        schreibe_steuertext(warte::code(ein ? warteEin : warteAus));
     } else if (!dosdruck && (ziel::istDrucker(z) || z == ziel::bildschirm_windows)) {
-        ein ? druckerschrift_ein(1) : druckerschrift_aus(1);
+        ein ? druckerschrift_ein(schrift) : druckerschrift_aus(schrift);
     }
+}
+
+void Ausgabe3::grundschrift(bool ein)
+{
+    schalte_schriftart(ein, &DruckerSatz::grundschrift_ein, &DruckerSatz::grundschrift_aus, warte::start,
+                       warte::grund_aus, 1);
 }
 
 void Ausgabe3::breit(bool ein)
 {
-    if (DruckError != 0)
-        return;
-    const int z = ausgabeziel;
-    if (dosdruck && ziel::istDrucker(z)) {
-        const DruckerSatz &r = drucker[z];
-        schreibe_steuertext(ein ? r.breit_ein() : r.breit_aus());
-    } else if (dosdruck && z == ziel::warteschlange) {
-        schreibe_steuertext(warte::code(ein ? warte::breit_ein : warte::breit_aus));
-    } else if (!dosdruck && (ziel::istDrucker(z) || z == ziel::bildschirm_windows)) {
-        ein ? druckerschrift_ein(2) : druckerschrift_aus(2);
-    }
+    schalte_schriftart(ein, &DruckerSatz::breit_ein, &DruckerSatz::breit_aus, warte::breit_ein, warte::breit_aus, 2);
 }
 
 void Ausgabe3::schmal(bool ein)
 {
-    if (DruckError != 0)
-        return;
-    const int z = ausgabeziel;
-    if (dosdruck && ziel::istDrucker(z)) {
-        const DruckerSatz &r = drucker[z];
-        schreibe_steuertext(ein ? r.schmal_ein() : r.schmal_aus());
-    } else if (dosdruck && z == ziel::warteschlange) {
-        schreibe_steuertext(warte::code(ein ? warte::schmal_ein : warte::schmal_aus));
-    } else if (!dosdruck && (ziel::istDrucker(z) || z == ziel::bildschirm_windows)) {
-        ein ? druckerschrift_ein(3) : druckerschrift_aus(3);
-    }
+    schalte_schriftart(ein, &DruckerSatz::schmal_ein, &DruckerSatz::schmal_aus, warte::schmal_ein, warte::schmal_aus,
+                       3);
 }
 
 void Ausgabe3::druckerschrift_ein(int n)

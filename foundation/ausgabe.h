@@ -151,6 +151,8 @@ public:
     QString bildschirmdatei() const { return bildschirmdatei_; }
 
 private:
+    void schalte_schriftart(bool ein, QByteArray (DruckerSatz::*dosEin)() const,
+                            QByteArray (DruckerSatz::*dosAus)() const, char warteEin, char warteAus, int schrift);
     class Zeilenschreiber;
     friend class Zeilenschreiber;
 
