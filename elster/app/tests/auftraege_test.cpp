@@ -98,13 +98,7 @@ class Auftraege_ : public ::testing::TestWithParam<Fall> {
 protected:
     void SetUp() override
     {
-        app();
-        qputenv("AUTOTEST", "1");
-        foundation::lies_konfig();
-        foundation::lies_flags();
-        foundation::lies_flaguser();
-        ASSERT_TRUE(foundation::ausgabe_starten());
-        setze_startwerte({QStringLiteral("elsterlink")});
+        ASSERT_NO_FATAL_FAILURE(elster_app_test::programmstart_im_testmodus());
         elster::einstellungen = {};
         elster::protokoll_liste.clear();
         geraete.wahl.ok = true;

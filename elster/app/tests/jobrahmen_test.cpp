@@ -59,13 +59,7 @@ class Rahmen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app();
-        qputenv("AUTOTEST", "1");
-        foundation::lies_konfig();
-        foundation::lies_flags();
-        foundation::lies_flaguser();
-        ASSERT_TRUE(foundation::ausgabe_starten());
-        setze_startwerte({QStringLiteral("elsterlink")});
+        ASSERT_NO_FATAL_FAILURE(elster_app_test::programmstart_im_testmodus());
         elster::einstellungen = {};
         elster::protokoll_liste.clear();
         elster::protokoll_ascii = false;
